@@ -1,0 +1,53 @@
+// The tables the benchmarks work on, built through the engine itself:
+// - the walk layout: NAME C10, CITY C10, AMOUNT N8, ACTIVE L, SINCE D;
+// - the question table of the trainer: 17 fields (KAPITEL C10, FRAGENR C10,
+//   FRAGE memo, then ANTWORT1..7 memo each followed by ANT1KORREK..ANT7KORREK L);
+// - a memo table: ID N8, TEXT memo, in dBASE IV or FoxPro.
+//
+// Contract: record i (0-based) of a built table always holds the same values,
+// so any two runs and any two programs see the same bytes. Built tables are
+// closed again; tables built through the caches live in one scratch folder for
+// the whole process and are built once per size.
+#pragma once
+
+#include "dbf/dbf.h"
+
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+inline constexpr int kQuestionChapters = 18;
+
+// Table levels the engine creates.
+inline constexpr int kLevelDbase4 = 4;
+inline constexpr int kLevelFoxPro = 25;
+
+// Points table at folder/name, shared (the trainer's mode) or exclusive.
+void UseTable(dbf::TDbf& table, const std::string& folder, const std::string& name, bool exclusive);
+
+// Creates an empty walk-layout table (dBASE IV) and leaves it closed.
+void CreateWalkTable(const std::string& folder, const std::string& name);
+// Puts record i's values into the fields of table, which must be in insert state.
+void SetWalkRecord(dbf::TDbf& table, int64_t i);
+// Appends records first..first+count-1 of the walk layout to the open table.
+void AppendWalkRecords(dbf::TDbf& table, int64_t first, int64_t count);
+
+// The question number of record i of a question table of that size.
+std::string QuestionNumber(int64_t i, int64_t records);
+void CreateQuestionTable(const std::string& folder, const std::string& name, int64_t records);
+
+// Creates an empty memo table of the given level and leaves it closed.
+void CreateMemoTable(const std::string& folder, const std::string& name, int level);
+// The memo text of record i: memoBytes bytes of varying text.
+std::string MemoText(int64_t i, int memoBytes);
+
+// Folder and name of a table built once per process and size.
+struct TTableFile {
+    std::string Folder;
+    std::string Name;
+};
+const TTableFile& CachedWalkTable(int64_t records);
+const TTableFile& CachedQuestionTable(int64_t records);
+
+}  // namespace bench
