@@ -1,38 +1,14 @@
 // The data types under which the engine exchanges field values with the
-// dataset layer. The numbering is that of the classic dataset framework's
-// field-type enumeration; the numbers appear in messages ("VCL field type %x"),
-// so they must never change. The dataset layer maps its own field types to these.
+// dataset layer: the dataset layer's own field-type enumeration
+// (dataset/DataSetTypes.h), so both layers name a type the same way and no
+// mapping stands between them. Its numbers appear in messages ("VCL field
+// type %x").
 #pragma once
+
+#include "dataset/DataSetTypes.h"
 
 namespace dbf {
 
-enum class TFieldType : int {
-    ftUnknown = 0,
-    ftString = 1,
-    ftSmallint = 2,
-    ftInteger = 3,
-    ftWord = 4,
-    ftBoolean = 5,
-    ftFloat = 6,
-    ftCurrency = 7,
-    ftBCD = 8,
-    ftDate = 9,
-    ftTime = 10,
-    ftDateTime = 11,
-    ftBytes = 12,
-    ftVarBytes = 13,
-    ftAutoInc = 14,
-    ftBlob = 15,
-    ftMemo = 16,
-    ftGraphic = 17,
-    ftFmtMemo = 18,
-    ftParadoxOle = 19,
-    ftDBaseOle = 20,
-    ftTypedBinary = 21,
-    ftCursor = 22,
-    ftFixedChar = 23,
-    ftWideString = 24,
-    ftLargeint = 25,
-};
+using TFieldType = ds::TFieldType;
 
 }  // namespace dbf
