@@ -1,3 +1,4 @@
+#include "ExceptionMessage.h"
 #include "dataset/DatabaseError.h"
 
 #include <gtest/gtest.h>
@@ -5,12 +6,7 @@
 namespace {
 
 std::string MessageOf(const std::string& message, const std::string& name) {
-    try {
-        ds::DatabaseError(message, name);
-    } catch (const ds::EDatabaseError& e) {
-        return e.what();
-    }
-    return "(nothing raised)";
+    return testsupport::MessageOf([&] { ds::DatabaseError(message, name); });
 }
 
 TEST(DatabaseError, NamedComponentPrefixesItsName) {

@@ -126,12 +126,12 @@ TEST(Editing, FailingPostKeepsStateAndChanges) {
     dataSet->Edit();
     dataSet->FieldByName("NAME").SetAsString("changed");
     dataSet->FailPost = true;
-    EXPECT_EQ(ErrorOf([&] { dataSet->Post(); }), "Error while writing occurred. (Disk full?)");
+    EXPECT_EQ(MessageOf([&] { dataSet->Post(); }), "Error while writing occurred. (Disk full?)");
     EXPECT_EQ(dataSet->State(), ds::dsEdit);
     EXPECT_TRUE(dataSet->Modified());
     EXPECT_EQ(dataSet->FieldByName("NAME").AsString(), "changed");
     // A move runs the same post, so it fails too and stays on the record.
-    EXPECT_EQ(ErrorOf([&] { dataSet->Next(); }), "Error while writing occurred. (Disk full?)");
+    EXPECT_EQ(MessageOf([&] { dataSet->Next(); }), "Error while writing occurred. (Disk full?)");
     EXPECT_EQ(dataSet->FieldByName("ID").AsInteger(), 1);
     dataSet->FailPost = false;
     dataSet->Post();
@@ -143,7 +143,7 @@ TEST(Editing, FailingInsertPostKeepsTheNewRecord) {
     dataSet->Append();
     dataSet->FieldByName("ID").SetAsInteger(7);
     dataSet->FailPost = true;
-    EXPECT_NE(ErrorOf([&] { dataSet->Post(); }), "(nothing raised)");
+    EXPECT_NE(MessageOf([&] { dataSet->Post(); }), "<no exception>");
     EXPECT_EQ(dataSet->State(), ds::dsInsert);
     EXPECT_EQ(dataSet->FieldByName("ID").AsInteger(), 7);
     EXPECT_EQ(dataSet->StoredCount(), 1);
@@ -173,7 +173,7 @@ TEST(Editing, RefusalsCarryTheNamePrefix) {
     for (const Case& c : cases) {
         auto dataSet = OpenNumbered(c.Empty ? std::vector<int>{} : std::vector<int>{1, 2});
         dataSet->ReadOnlyData = c.ReadOnly;
-        EXPECT_EQ(ErrorOf([&] { c.Run(*dataSet); }), c.Message) << c.Operation;
+        EXPECT_EQ(MessageOf([&] { c.Run(*dataSet); }), c.Message) << c.Operation;
         EXPECT_EQ(dataSet->State(), ds::dsBrowse) << c.Operation;
         EXPECT_EQ(dataSet->StoredCount(), c.Empty ? 0 : 2) << c.Operation;
     }
@@ -182,7 +182,7 @@ TEST(Editing, RefusalsCarryTheNamePrefix) {
 TEST(Editing, ALockedRecordLeavesTheDatasetBrowsing) {
     auto dataSet = OpenNumbered({1, 2});
     dataSet->LockedRecords = {1};
-    EXPECT_EQ(ErrorOf([&] { dataSet->Edit(); }), "Record locked.");
+    EXPECT_EQ(MessageOf([&] { dataSet->Edit(); }), "Record locked.");
     EXPECT_EQ(dataSet->State(), ds::dsBrowse);
     dataSet->Next();
     dataSet->Edit();
@@ -225,7 +225,7 @@ TEST(Editing, RequiredFieldMustHaveAValueBeforePost) {
     TMemoryDataSet dataSet({{"ID", ds::ftInteger, 0, true}});
     dataSet.Open();
     dataSet.Append();
-    EXPECT_EQ(ErrorOf([&] { dataSet.Post(); }), "Field 'ID' must have a value");
+    EXPECT_EQ(MessageOf([&] { dataSet.Post(); }), "Field 'ID' must have a value");
     EXPECT_EQ(dataSet.State(), ds::dsInsert);
     dataSet.FieldByName("ID").SetAsInteger(1);
     dataSet.Post();
@@ -248,7 +248,7 @@ TEST(Editing, MemoWritesNeedEditStateAndReachTheRecordOnlyOnPost) {
     dataSet.AddRow({"stored"});
     dataSet.Open();
     ds::TField& memo = dataSet.FieldByName("FRAGE");
-    EXPECT_EQ(ErrorOf([&] { memo.SetAsString("x"); }), "Dataset not in edit or insert mode");
+    EXPECT_EQ(MessageOf([&] { memo.SetAsString("x"); }), "Dataset not in edit or insert mode");
     dataSet.Edit();
     memo.SetAsString("new text");
     EXPECT_TRUE(dataSet.Modified());

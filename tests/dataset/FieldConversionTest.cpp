@@ -111,7 +111,7 @@ TEST_F(FieldKinds, InvalidTextRaisesTheConversionMessage) {
     };
     for (const Case& c : table) {
         F(c.Field).SetAsString("");
-        EXPECT_EQ(ErrorOf([&] { F(c.Field).SetAsString(c.Written); }), c.Message) << c.Field;
+        EXPECT_EQ(MessageOf([&] { F(c.Field).SetAsString(c.Written); }), c.Message) << c.Field;
         EXPECT_TRUE(F(c.Field).IsNull()) << "a refused text stores nothing: " << c.Field;
     }
 }
@@ -122,25 +122,25 @@ TEST_F(FieldKinds, StringFieldReadsNumbersOnlyWhenItHoldsThem) {
     F("S").SetAsString("-17");
     EXPECT_EQ(F("S").AsLargeInt(), -17);
     F("S").SetAsString("");
-    EXPECT_EQ(ErrorOf([&] { F("S").AsInteger(); }), "'''' is not a valid integer value");
+    EXPECT_EQ(MessageOf([&] { F("S").AsInteger(); }), "'''' is not a valid integer value");
     F("S").SetAsString("3.5");
     EXPECT_EQ(F("S").AsFloat(), 3.5);
-    EXPECT_EQ(ErrorOf([&] { F("S").AsInteger(); }), "''3.5'' is not a valid integer value");
+    EXPECT_EQ(MessageOf([&] { F("S").AsInteger(); }), "''3.5'' is not a valid integer value");
     F("S").SetAsBoolean(true);
     EXPECT_EQ(F("S").AsString(), "T");
     EXPECT_TRUE(F("S").AsBoolean());
 }
 
 TEST_F(FieldKinds, RangeAndAccessErrors) {
-    EXPECT_EQ(ErrorOf([&] { F("SI").SetAsInteger(40000); }),
+    EXPECT_EQ(MessageOf([&] { F("SI").SetAsInteger(40000); }),
               "40000 is not a valid value for field 'SI'. The allowed range is -32768 to 32767");
-    EXPECT_EQ(ErrorOf([&] { F("W").SetAsInteger(-1); }),
+    EXPECT_EQ(MessageOf([&] { F("W").SetAsInteger(-1); }),
               "-1 is not a valid value for field 'W'. The allowed range is 0 to 65535");
-    EXPECT_EQ(ErrorOf([&] { F("I").SetAsLargeInt(int64_t{1} << 40); }),
+    EXPECT_EQ(MessageOf([&] { F("I").SetAsLargeInt(int64_t{1} << 40); }),
               "1099511627776 is not a valid value for field 'I'. The allowed range is -2147483648 to 2147483647");
-    EXPECT_EQ(ErrorOf([&] { F("I").AsBoolean(); }), "Cannot access field 'I' as type Boolean");
-    EXPECT_EQ(ErrorOf([&] { F("B").AsInteger(); }), "Cannot access field 'B' as type Integer");
-    EXPECT_EQ(ErrorOf([&] { F("M").AsDateTime(); }), "Cannot access field 'M' as type DateTime");
+    EXPECT_EQ(MessageOf([&] { F("I").AsBoolean(); }), "Cannot access field 'I' as type Boolean");
+    EXPECT_EQ(MessageOf([&] { F("B").AsInteger(); }), "Cannot access field 'B' as type Integer");
+    EXPECT_EQ(MessageOf([&] { F("M").AsDateTime(); }), "Cannot access field 'M' as type DateTime");
 }
 
 TEST_F(FieldKinds, NumericConversionsBetweenKinds) {
@@ -149,7 +149,7 @@ TEST_F(FieldKinds, NumericConversionsBetweenKinds) {
     F("F").SetAsInteger(7);
     EXPECT_EQ(F("F").AsString(), "7");
     F("F").SetAsFloat(2.5e9);
-    EXPECT_EQ(ErrorOf([&] { F("F").AsInteger(); }),
+    EXPECT_EQ(MessageOf([&] { F("F").AsInteger(); }),
               "2500000000 is not a valid value for field 'F'. The allowed range is -2147483648 to 2147483647");
     EXPECT_EQ(F("F").AsLargeInt(), 2500000000);
     F("BCD").SetAsFloat(12.3456);
@@ -181,7 +181,7 @@ TEST_F(FieldKinds, TextFollowsTheFormatSettings) {
     F("F").SetAsString("1,5");
     EXPECT_EQ(F("F").AsFloat(), 1.5);
     EXPECT_EQ(F("F").AsString(), "1,5");
-    EXPECT_EQ(ErrorOf([&] { F("F").SetAsString("1.5"); }), "''1.5'' is not a valid floating point value");
+    EXPECT_EQ(MessageOf([&] { F("F").SetAsString("1.5"); }), "''1.5'' is not a valid floating point value");
     F("D").SetAsString("05.03.2024");
     EXPECT_EQ(F("D").AsDateTime(), *ds::TryEncodeDate(2024, 3, 5));
     EXPECT_EQ(F("D").AsString(), "05.03.2024");
@@ -208,9 +208,9 @@ TEST_F(FieldKinds, BytesArePaddedAndShownAsAPlaceholder) {
 
 TEST_F(FieldKinds, ReadOnlyFieldRefusesWrites) {
     F("AI").SetReadOnly(true);
-    EXPECT_EQ(ErrorOf([&] { F("AI").SetAsInteger(1); }), "Field 'AI' cannot be modified");
+    EXPECT_EQ(MessageOf([&] { F("AI").SetAsInteger(1); }), "Field 'AI' cannot be modified");
     F("M").SetReadOnly(true);
-    EXPECT_EQ(ErrorOf([&] { F("M").SetAsString("x"); }), "Field 'M' cannot be modified");
+    EXPECT_EQ(MessageOf([&] { F("M").SetAsString("x"); }), "Field 'M' cannot be modified");
     EXPECT_FALSE(F("AI").CanModify());
     EXPECT_TRUE(F("I").CanModify());
 }
@@ -225,7 +225,7 @@ TEST_F(FieldKinds, OnValidateSeesTheNewValueAndCanRefuseIt) {
     F("S").OnChange = [&](ds::TField&) { ++changes; };
     F("S").SetAsString("good");
     EXPECT_EQ(seen, "good");
-    EXPECT_EQ(ErrorOf([&] { F("S").SetAsString("bad"); }), "refused");
+    EXPECT_EQ(MessageOf([&] { F("S").SetAsString("bad"); }), "refused");
     EXPECT_EQ(F("S").AsString(), "good");
     EXPECT_EQ(changes, 1);
 }

@@ -100,12 +100,12 @@ TEST(Navigation, MovesOnAClosedDatasetFailWithTheNamePrefix) {
     TMemoryDataSet dataSet({{"ID", ds::ftInteger}});
     dataSet.SetName("Table1");
     const std::string closed = "Table1: Cannot perform this operation on a closed dataset";
-    EXPECT_EQ(ErrorOf([&] { dataSet.First(); }), closed);
-    EXPECT_EQ(ErrorOf([&] { dataSet.Next(); }), closed);
-    EXPECT_EQ(ErrorOf([&] { dataSet.Last(); }), closed);
-    EXPECT_EQ(ErrorOf([&] { dataSet.Edit(); }), closed);
-    EXPECT_EQ(ErrorOf([&] { dataSet.Post(); }), closed);
-    EXPECT_EQ(ErrorOf([&] { dataSet.Refresh(); }), closed);
+    EXPECT_EQ(MessageOf([&] { dataSet.First(); }), closed);
+    EXPECT_EQ(MessageOf([&] { dataSet.Next(); }), closed);
+    EXPECT_EQ(MessageOf([&] { dataSet.Last(); }), closed);
+    EXPECT_EQ(MessageOf([&] { dataSet.Edit(); }), closed);
+    EXPECT_EQ(MessageOf([&] { dataSet.Post(); }), closed);
+    EXPECT_EQ(MessageOf([&] { dataSet.Refresh(); }), closed);
 }
 
 TEST(Navigation, ScrollEventsSurroundEveryMove) {
@@ -225,8 +225,8 @@ TEST(OpenClose, FieldLookupAndDefinitions) {
     EXPECT_EQ(dataSet->Fields()[1].FieldNo(), 2);
     EXPECT_EQ(dataSet->Fields()[1].Size(), 10);
     EXPECT_EQ(dataSet->FindField("MISSING"), nullptr);
-    EXPECT_EQ(ErrorOf([&] { dataSet->FieldByName("MISSING"); }), "Table1: Field 'MISSING' not found");
-    EXPECT_EQ(ErrorOf([&] { dataSet->FieldDefs().Find("NOPE"); }), "Table1: Field 'NOPE' not found");
+    EXPECT_EQ(MessageOf([&] { dataSet->FieldByName("MISSING"); }), "Table1: Field 'MISSING' not found");
+    EXPECT_EQ(MessageOf([&] { dataSet->FieldDefs().Find("NOPE"); }), "Table1: Field 'NOPE' not found");
     EXPECT_EQ(dataSet->FieldDefs()[0].Name, "ID");
     EXPECT_EQ(dataSet->FieldDefs()[1].DataType, ds::ftString);
 }

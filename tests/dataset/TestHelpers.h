@@ -1,6 +1,7 @@
 // Small helpers shared by the framework's tests.
 #pragma once
 
+#include "ExceptionMessage.h"
 #include "MemoryDataSet.h"
 
 #include <exception>
@@ -10,16 +11,7 @@
 
 namespace dstest {
 
-// The message of the exception f raises, or "(nothing raised)".
-template <typename F>
-std::string ErrorOf(F f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nothing raised)";
-}
+using testsupport::MessageOf;
 
 // An open dataset "Table1" with an integer ID and a NAME of 10 characters,
 // holding rows with the IDs given.

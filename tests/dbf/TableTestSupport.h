@@ -4,6 +4,7 @@
 // record bytes that reached the file.
 #pragma once
 
+#include "ExceptionMessage.h"
 #include "PagedFileTestSupport.h"
 
 #include "dbf/table.h"
@@ -17,16 +18,7 @@
 #include <string>
 #include <vector>
 
-// The message of the exception the action raises, or "<no exception>".
-template <typename Action>
-std::string MessageOf(Action action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no exception>";
-}
+using testsupport::MessageOf;
 
 inline constexpr uint8_t kLangAnsi1252 = 0x57;
 inline constexpr uint8_t kLangOem850 = 0x02;
