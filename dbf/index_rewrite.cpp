@@ -86,6 +86,7 @@ void TIndexFile::RewriteFile(bool compact) {
     }
     const std::string fileName = FileName();
     Close();
+    DisableForceCreate();  // reopening must read the copy, not empty it
     std::filesystem::remove(fileName);
     std::filesystem::rename(copyName, fileName);
     Open();
