@@ -37,14 +37,15 @@ std::string Extension(const std::string& path) {
     return path.substr(dot);
 }
 
-void PutToday(uint8_t* date) {
+
+}  // namespace
+
+void ixlayout::PutToday(uint8_t* date) {
     const platform::TLocalDateTime now = platform::LocalDateTime();
     date[0] = static_cast<uint8_t>(now.Year - 1900);
     date[1] = static_cast<uint8_t>(now.Month);
     date[2] = static_cast<uint8_t>(now.Day);
 }
-
-}  // namespace
 
 TIndexFile::TIndexFile(TTableFile& table)
     : FTable(table), FKeySourceFactory(NewParserKeySource), FKeyBuffer(kMaxKeyLen + 1, 0), FUserBCD(kDecimalKeyLen, 0) {}

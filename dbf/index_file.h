@@ -118,6 +118,12 @@ public:
     void Clear();
     void ClearIndex();
     void PrepareRename(const std::string& newFileName);
+    // Rewrite the file into a fresh copy that replaces it (exclusive access
+    // only): RepageFile keeps every node as it is and drops unreachable
+    // blocks, CompactFile rebuilds each tree with full nodes. A write error
+    // on the copy leaves the file untouched and raises ETableWriteError.
+    void RepageFile();
+    void CompactFile();
 
     // Walks the selected tag in key order: (key, record number) per leaf entry.
     void ForEachEntry(const std::function<void(const uint8_t* key, int32_t recNo)>& visit);
@@ -166,6 +172,13 @@ private:
     void PropagateLastKey(size_t level);
     void SetEntryKey(TIndexPage& page, int i, const uint8_t* key);
     void InitEmptyRoot();
+
+    // Rewriting (index_rewrite.cpp).
+    class TCopyTarget;
+    void RewriteFile(bool compact);
+    void CopyTags(TCopyTarget& target, bool compact);
+    int32_t CopyNode(TCopyTarget& target, int32_t pageNo);
+    int32_t BulkLoad(TCopyTarget& target);
 
     // Maintenance (index_maintenance.cpp).
     bool InsertKey(const uint8_t* record);

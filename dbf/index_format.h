@@ -149,4 +149,7 @@ inline void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// Stores today's date as the three bytes (year - 1900, month, day) of a header.
+void PutToday(uint8_t* date);
+
 }  // namespace dbf::ixlayout

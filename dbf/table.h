@@ -231,6 +231,10 @@ public:
     void DeleteIndex(const std::string& indexName);
     void OpenIndexFile(const std::string& indexFile);
     void CloseIndexFile(const std::string& indexFile);
+    // Rewrite an open index file (empty name: the production index) into a
+    // fresh copy: Repage drops unused blocks, Compact also fills every node.
+    void RepageIndexFile(const std::string& indexFile);
+    void CompactIndexFile(const std::string& indexFile);
     void RegenerateIndexes();
     std::vector<std::string> GetIndexNames();
     std::vector<std::string> GetAllIndexFiles();

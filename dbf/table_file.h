@@ -138,6 +138,11 @@ public:
     void PackIndex(TIndexFile& indexFile, const std::string& indexName);
     bool DeleteIndex(const std::string& indexName);
     void CloseIndex(const std::string& indexName);
+    // Rewrite an open index file (empty name: the production index); see
+    // TIndexFile::RepageFile and CompactFile. Exclusive access only.
+    void RepageIndex(const std::string& fileName);
+    void CompactIndex(const std::string& fileName);
+    TIndexFile* IndexFileByName(const std::string& fileName) const;
     TIndexFile* GetIndexByName(const std::string& indexName) const;
     std::vector<std::string> IndexNames() const;
     std::vector<std::string> IndexFileNames() const;

@@ -220,6 +220,23 @@ void TTableFile::DeleteIndexExclusive(TIndexFile& indexFile, const std::string& 
     }
 }
 
+// The open index file of that name (empty: the production index), or none.
+TIndexFile* TTableFile::IndexFileByName(const std::string& fileName) const {
+    if (fileName.empty()) return FMdxFile;
+    const std::string path = IndexPath(fileName);
+    for (const auto& file : FIndexFiles)
+        if (file->FileName() == path || file->FileName() == fileName) return file.get();
+    return nullptr;
+}
+
+void TTableFile::RepageIndex(const std::string& fileName) {
+    if (TIndexFile* file = IndexFileByName(fileName)) file->RepageFile();
+}
+
+void TTableFile::CompactIndex(const std::string& fileName) {
+    if (TIndexFile* file = IndexFileByName(fileName)) file->CompactFile();
+}
+
 // The production index is closed only with the table.
 void TTableFile::CloseIndex(const std::string& indexName) {
     TIndexFile* file = GetIndexByName(indexName);

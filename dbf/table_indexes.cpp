@@ -78,6 +78,16 @@ void TTable::CloseIndexFile(const std::string& indexFile) {
     if (const TTableIndexDef* def = FIndexDefs.GetIndexByName(indexFile)) FIndexDefs.Remove(def);
 }
 
+void TTable::RepageIndexFile(const std::string& indexFile) {
+    CheckActive();
+    FTableFile->RepageIndex(indexFile);
+}
+
+void TTable::CompactIndexFile(const std::string& indexFile) {
+    CheckActive();
+    FTableFile->CompactIndex(indexFile);
+}
+
 // Every index file is refilled from all records, under exclusive access.
 void TTable::RegenerateIndexes() {
     CheckActive();
