@@ -174,7 +174,7 @@ void OpenSampleIndexTable(dbf::TTableFile& file, const std::string& path, dbf::T
 
 TSampleIndexes MakeSampleIndexes() {
     TScratchFolder folder;
-    const std::string path = folder.File("s.dbf");
+    const std::string path = folder.File("t.dbf");
     {
         dbf::TFieldDescriptors defs;
         defs.Add("NAME", dbf::TFieldType::ftString, 10, false);
@@ -192,14 +192,14 @@ TSampleIndexes MakeSampleIndexes() {
     {
         dbf::TTableFile file;
         OpenSampleIndexTable(file, path, dbf::pfExclusiveOpen);
-        file.OpenIndex("s.ndx", "NAME", 0, true);
+        file.OpenIndex("t.ndx", "NAME", 0, true);
         for (int i = 0; i < kSampleIndexRecords; ++i) {
             std::vector<uint8_t> record = SampleIndexRecord(file, i);
             file.Insert(record.data());
         }
     }
     made.PlainTable = ReadFile(path);
-    made.Ndx = ReadFile(folder.File("s.ndx"));
+    made.Ndx = ReadFile(folder.File("t.ndx"));
     {
         dbf::TTableFile file;
         OpenSampleIndexTable(file, path, dbf::pfExclusiveOpen);
@@ -207,7 +207,7 @@ TSampleIndexes MakeSampleIndexes() {
         file.OpenIndex("BYNUM", "NUM", 0, true);
     }
     made.IndexedTable = ReadFile(path);
-    made.Mdx = ReadFile(folder.File("s.mdx"));
+    made.Mdx = ReadFile(folder.File("t.mdx"));
     return made;
 }
 

@@ -80,7 +80,7 @@ TSampleTable MakeSampleTable(const TScratchFolder& folder, int level);
 const TSampleTable& SampleTable(uint8_t selector);
 
 // One dBASE IV table (NAME C10, NUM N8.2, BORN D8) of sampleIndexRecords
-// records with its indexes, made by the engine: Ndx is a single index on
+// records with its indexes (named t.dbf, t.ndx, t.mdx), made by the engine: Ndx is a single index on
 // NAME beside PlainTable, Mdx the production index (tags BYNAME on NAME and
 // BYNUM on NUM) beside IndexedTable, whose header names it. Enough records
 // for trees of two levels.
