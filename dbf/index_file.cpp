@@ -434,7 +434,16 @@ const uint8_t* TIndexFile::ExtractKeyFromBuffer(const uint8_t* record) {
         parser->ParseExpression(std::string(desc, strnlen(desc, kHdrKeyDescSize - 1)));
         slot.Parser = std::move(parser);
     }
-    return PrepareKey(slot.Parser->ExtractFromBuffer(record), slot.Parser->ResultType());
+    // A damaged header may claim a key longer than the expression yields;
+    // copying KeyLen bytes of the result would then read past it.
+    const TKeyResultType type = slot.Parser->ResultType();
+    const int yielded = type == TKeyResultType::Integer                                    ? 4
+                        : type == TKeyResultType::LargeInt || type == TKeyResultType::Float ? 8
+                                                                                           : slot.Parser->ResultLen();
+    if (KeyType() != 'N' && KeyType() != 'F' && yielded < KeyLen())
+        Damaged("key length " + std::to_string(KeyLen()) + " exceeds its expression's " + std::to_string(yielded) +
+                " bytes");
+    return PrepareKey(slot.Parser->ExtractFromBuffer(record), type);
 }
 
 const uint8_t* TIndexFile::PrepareKey(const uint8_t* result, TKeyResultType type) {

@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -147,6 +149,73 @@ const TSampleTable& SampleTable(uint8_t selector) {
         return made;
     }();
     return samples.at(kSampleLevels[selector % std::size(kSampleLevels)]);
+}
+
+std::vector<uint8_t> SampleIndexRecord(dbf::TTableFile& file, int number) {
+    std::vector<uint8_t> record(static_cast<size_t>(file.RecordSize()), ' ');
+    file.InitRecord(record.data());
+    char text[32];
+    std::snprintf(text, sizeof text, "K%05d    ", (number * 37) % 1000);
+    std::memcpy(record.data() + 1, text, 10);
+    std::snprintf(text, sizeof text, "%8.2f", (number * 53) % 997 - 400.25);
+    std::memcpy(record.data() + 11, text, 8);
+    std::snprintf(text, sizeof text, "2024%02d%02d", number % 12 + 1, number % 28 + 1);
+    std::memcpy(record.data() + 19, text, 8);
+    return record;
+}
+
+namespace {
+
+void OpenSampleIndexTable(dbf::TTableFile& file, const std::string& path, dbf::TPagedFileMode mode) {
+    file.SetFileName(path);
+    file.SetMode(mode);
+    file.Open();
+}
+
+TSampleIndexes MakeSampleIndexes() {
+    TScratchFolder folder;
+    const std::string path = folder.File("t.dbf");
+    {
+        dbf::TFieldDescriptors defs;
+        defs.Add("NAME", dbf::TFieldType::ftString, 10, false);
+        defs.Add("NUM", dbf::TFieldType::ftFloat, 8, false).SetPrecision(2);
+        defs.Add("BORN", dbf::TFieldType::ftDate, 8, false);
+        dbf::TTableFile file;
+        file.SetFileName(path);
+        file.SetMode(dbf::pfExclusiveCreate);
+        file.SetTableVersion(dbf::xBaseIV);
+        file.SetFileLangId(0x57);
+        file.Open();
+        file.FinishCreate(defs, 512);
+    }
+    TSampleIndexes made;
+    {
+        dbf::TTableFile file;
+        OpenSampleIndexTable(file, path, dbf::pfExclusiveOpen);
+        file.OpenIndex("t.ndx", "NAME", 0, true);
+        for (int i = 0; i < kSampleIndexRecords; ++i) {
+            std::vector<uint8_t> record = SampleIndexRecord(file, i);
+            file.Insert(record.data());
+        }
+    }
+    made.PlainTable = ReadFile(path);
+    made.Ndx = ReadFile(folder.File("t.ndx"));
+    {
+        dbf::TTableFile file;
+        OpenSampleIndexTable(file, path, dbf::pfExclusiveOpen);
+        file.OpenIndex("BYNAME", "NAME", 0, true);
+        file.OpenIndex("BYNUM", "NUM", 0, true);
+    }
+    made.IndexedTable = ReadFile(path);
+    made.Mdx = ReadFile(folder.File("t.mdx"));
+    return made;
+}
+
+}  // namespace
+
+const TSampleIndexes& SampleIndexes() {
+    static const TSampleIndexes made = MakeSampleIndexes();
+    return made;
 }
 
 }  // namespace fuzz

@@ -13,6 +13,7 @@
 #include "dataset/ConvertError.h"
 #include "dataset/DatabaseError.h"
 #include "dbf/table.h"
+#include "dbf/table_file.h"
 #include "dbf/common.h"
 
 #include <cstdint>
@@ -77,5 +78,25 @@ TSampleTable MakeSampleTable(const TScratchFolder& folder, int level);
 
 // The sample table of level kSampleLevels[selector % 4], made once per process.
 const TSampleTable& SampleTable(uint8_t selector);
+
+// One dBASE IV table (NAME C10, NUM N8.2, BORN D8) of sampleIndexRecords
+// records with its indexes (named t.dbf, t.ndx, t.mdx), made by the engine: Ndx is a single index on
+// NAME beside PlainTable, Mdx the production index (tags BYNAME on NAME and
+// BYNUM on NUM) beside IndexedTable, whose header names it. Enough records
+// for trees of two levels.
+struct TSampleIndexes {
+    std::vector<uint8_t> PlainTable;
+    std::vector<uint8_t> Ndx;
+    std::vector<uint8_t> IndexedTable;
+    std::vector<uint8_t> Mdx;
+};
+
+inline constexpr int kSampleIndexRecords = 120;
+
+// The sample indexes, made once per process.
+const TSampleIndexes& SampleIndexes();
+
+// A record image of the sample index table, its keys derived from number.
+std::vector<uint8_t> SampleIndexRecord(dbf::TTableFile& file, int number);
 
 }  // namespace fuzz

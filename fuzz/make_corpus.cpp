@@ -34,6 +34,11 @@ void PutBE32(TBytes& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * (3 - i)));
 }
 
+uint32_t GetLE32(const TBytes& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes.at(at)) | (static_cast<uint32_t>(bytes.at(at + 1)) << 8) |
+           (static_cast<uint32_t>(bytes.at(at + 2)) << 16) | (static_cast<uint32_t>(bytes.at(at + 3)) << 24);
+}
+
 TBytes Changed(TBytes bytes, const std::function<void(TBytes&)>& change) {
     change(bytes);
     return bytes;
@@ -175,6 +180,39 @@ void WriteExpressionSeeds(const std::filesystem::path& folder) {
     }
 }
 
+// Index seeds: the selector byte (even: the production index, odd: a single
+// index, see fuzz_index.cpp) followed by the engine's valid file or one damaged
+// the way files of crashed or foreign programs are: a cycle, a child beyond
+// the file, more entries than a node holds, key length 0 or beyond the node,
+// a tag naming a header block, a truncated file.
+void WriteIndexSeeds(const std::filesystem::path& folder) {
+    const fuzz::TSampleIndexes& sample = fuzz::SampleIndexes();
+    const auto withSelector = [](uint8_t selector, const TBytes& bytes) {
+        TBytes seed{selector};
+        seed.insert(seed.end(), bytes.begin(), bytes.end());
+        return seed;
+    };
+    const auto seedBoth = [&](const std::string& name, const std::function<void(TBytes&, size_t header)>& change) {
+        Seed(folder, "ndx-" + name, withSelector(1, Changed(sample.Ndx, [&](TBytes& b) { change(b, 0); })));
+        const size_t tagHeader = static_cast<size_t>(GetLE32(sample.Mdx, 544)) * 512;
+        Seed(folder, "mdx-" + name, withSelector(0, Changed(sample.Mdx, [&](TBytes& b) { change(b, tagHeader); })));
+    };
+    seedBoth("valid", [](TBytes&, size_t) {});
+    seedBoth("root-cycle", [](TBytes& b, size_t h) {
+        const uint32_t root = GetLE32(b, h);
+        PutLE32(b, root * 512 + (h == 0 ? 4 : 8), root);
+    });
+    seedBoth("child-beyond-file", [](TBytes& b, size_t h) { PutLE32(b, GetLE32(b, h) * 512 + (h == 0 ? 4 : 8), 999999); });
+    seedBoth("count-beyond-node", [](TBytes& b, size_t h) { PutLE32(b, GetLE32(b, h) * 512, 5000); });
+    seedBoth("root-beyond-file", [](TBytes& b, size_t h) { PutLE32(b, h, 77777); });
+    seedBoth("key-length-0", [](TBytes& b, size_t h) { PutLE16(b, h + 12, 0); });
+    seedBoth("key-length-huge", [](TBytes& b, size_t h) { PutLE16(b, h + 12, 0x7FFF); });
+    seedBoth("truncated", [](TBytes& b, size_t) { b.resize(b.size() / 2); });
+    Seed(folder, "mdx-tag-names-block-0", withSelector(0, Changed(sample.Mdx, [](TBytes& b) { PutLE32(b, 544, 0); })));
+    Seed(folder, "mdx-tag-names-block-1", withSelector(0, Changed(sample.Mdx, [](TBytes& b) { PutLE32(b, 544, 1); })));
+    Seed(folder, "mdx-tag-count-huge", withSelector(0, Changed(sample.Mdx, [](TBytes& b) { b[25] = 0xFF; b[28] = 0xFF; })));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,5 +226,6 @@ int main(int argc, char** argv) {
     WriteListFileSeeds(corpus / "fuzz_listfile");
     WriteAppendSeeds(corpus / "fuzz_append");
     WriteExpressionSeeds(corpus / "fuzz_expr");
+    WriteIndexSeeds(corpus / "fuzz_index");
     return 0;
 }
