@@ -12,9 +12,9 @@
 
 namespace bench {
 
-TBenchSizes FullSizes() { return {{200000, 1000000}, {5000, 20000}, 700, {100, 1000}, {1000, 5000}}; }
+TBenchSizes FullSizes() { return {{200000, 1000000}, {5000, 20000}, 700, {100, 1000}, {1000, 5000}, {50000, 200000, 1000000}, 200000}; }
 
-TBenchSizes SmokeSizes() { return {{500, 2000}, {50, 200}, 700, {5, 10}, {50, 200}}; }
+TBenchSizes SmokeSizes() { return {{500, 2000}, {50, 200}, 700, {5, 10}, {50, 200}, {500, 2000}, 2000}; }
 
 }  // namespace bench
 
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     bench::RegisterQuizBenchmarks(sizes);
     bench::RegisterFilterBenchmarks(sizes);
     bench::RegisterExpressionBenchmarks(sizes);
+    bench::RegisterIndexBenchmarks(sizes);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;

@@ -14,6 +14,8 @@ struct TBenchSizes {
     int64_t MemoBytes = 700;
     std::vector<int64_t> QuizEntries;       // look-ups per quiz
     std::vector<int64_t> QuestionRecords;   // question table sizes (look-up and start-up)
+    std::vector<int64_t> IndexRecords;      // tables a tag is built over
+    int64_t IndexAppendRecords = 0;         // records appended with and without tags
 };
 
 TBenchSizes FullSizes();
@@ -25,5 +27,6 @@ void RegisterMemoBenchmarks(const TBenchSizes& sizes);
 void RegisterQuizBenchmarks(const TBenchSizes& sizes);
 void RegisterFilterBenchmarks(const TBenchSizes& sizes);
 void RegisterExpressionBenchmarks(const TBenchSizes& sizes);
+void RegisterIndexBenchmarks(const TBenchSizes& sizes);
 
 }  // namespace bench

@@ -140,6 +140,16 @@ void AppendWalkRecords(dbf::TTable& table, int64_t first, int64_t count) {
     }
 }
 
+TWalkRow WalkRow(int64_t i) {
+    TWalkRow row;
+    row.Name = Padded("N%08lld", i);
+    row.City = Padded("CITY%03lld", i % 997);
+    row.Amount = i % 10000000;
+    row.Active = i % 2 == 0;
+    row.Since = CivilDate(static_cast<int64_t>(kFirstSinceDay) + kUnixDayOfDayZero + i % 3650);
+    return row;
+}
+
 std::string QuestionNumber(int64_t i, int64_t records) {
     const int64_t perChapter = (records + kQuestionChapters - 1) / kQuestionChapters;
     return Padded("%lld.", i % kQuestionChapters + 1) + Padded("%03lld", i / kQuestionChapters % perChapter + 1);

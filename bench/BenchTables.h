@@ -33,6 +33,16 @@ void UseTable(dbf::TTable& table, const std::string& folder, const std::string& 
 void CreateWalkTable(const std::string& folder, const std::string& name);
 // Puts record i's values into the fields of table, which must be in insert state.
 void SetWalkRecord(dbf::TTable& table, int64_t i);
+// The values of walk record i, as the table holds them (SINCE as YYYY-MM-DD),
+// for programs that load the same rows elsewhere.
+struct TWalkRow {
+    std::string Name;
+    std::string City;
+    int64_t Amount = 0;
+    bool Active = false;
+    std::string Since;
+};
+TWalkRow WalkRow(int64_t i);
 // Appends records first..first+count-1 of the walk layout to the open table.
 void AppendWalkRecords(dbf::TTable& table, int64_t first, int64_t count);
 

@@ -10,6 +10,10 @@
 //   quarzel_compare payments FILE N                  a new payment-layout table of N records
 //   quarzel_compare payments-csv N                   the same rows as CSV on standard output
 //   quarzel_compare count FILE [EXPR]                a walk counting the records, filtered by EXPR
+//   quarzel_compare walk-csv N                       the walk layout's first N rows as CSV
+//   quarzel_compare index-build FILE KEY             one production-index tag on field KEY, exclusive
+//   quarzel_compare append-indexed FILE N TAGS       a new walk-layout table of N records, exclusive,
+//                                                    with TAGS (0 or 2: NAME and AMOUNT) maintained
 //
 // Each prints what it did (records, and bytes of text seen) so the work
 // cannot be skipped and the peers' answers can be compared with it.
@@ -122,6 +126,39 @@ void Count(const TTablePath& path, const std::string& expression) {
     std::cout << records << " records\n";
 }
 
+void WalkCsv(int64_t count) {
+    std::cout << "name,city,amount,active,since\n";
+    for (int64_t i = 0; i < count; ++i) {
+        const bench::TWalkRow row = bench::WalkRow(i);
+        std::cout << row.Name << ',' << row.City << ',' << row.Amount << ',' << (row.Active ? 'T' : 'F') << ','
+                  << row.Since << '\n';
+    }
+}
+
+void IndexBuild(const TTablePath& path, const std::string& key) {
+    dbf::TTable table;
+    bench::UseTable(table, path.Folder, path.Name, true);
+    table.Open();
+    table.AddIndex("BYKEY", key, 0);
+    table.Close();
+    std::cout << "tag on " << key << " built\n";
+}
+
+void AppendIndexed(const TTablePath& path, int64_t count, int tags) {
+    if (tags != 0 && tags != 2) throw std::runtime_error("the tags are 0 or 2");
+    bench::CreateWalkTable(path.Folder, path.Name);
+    dbf::TTable table;
+    bench::UseTable(table, path.Folder, path.Name, true);
+    table.Open();
+    if (tags == 2) {
+        table.AddIndex("BYNAME", "NAME", 0);
+        table.AddIndex("BYAMOUNT", "AMOUNT", 0);
+    }
+    bench::AppendWalkRecords(table, 0, count);
+    table.Close();
+    std::cout << count << " records appended with " << tags << " tags\n";
+}
+
 int Usage() {
     std::cerr << "usage: quarzel_compare walk FILE shared|exclusive\n"
                  "       quarzel_compare append FILE N shared|batch|exclusive\n"
@@ -129,7 +166,10 @@ int Usage() {
                  "       quarzel_compare memo-read FILE\n"
                  "       quarzel_compare payments FILE N\n"
                  "       quarzel_compare payments-csv N\n"
-                 "       quarzel_compare count FILE [EXPR]\n";
+                 "       quarzel_compare count FILE [EXPR]\n"
+                 "       quarzel_compare walk-csv N\n"
+                 "       quarzel_compare index-build FILE KEY\n"
+                 "       quarzel_compare append-indexed FILE N 0|2\n";
     return 2;
 }
 
@@ -142,6 +182,10 @@ int main(int argc, char** argv) {
         PaymentsCsv(std::stoll(argv[2]));
         return 0;
     }
+    if (command == "walk-csv" && argc == 3) {
+        WalkCsv(std::stoll(argv[2]));
+        return 0;
+    }
     const TTablePath path = SplitPath(argv[2]);
     try {
         if (command == "walk" && argc == 4) Walk(path, IsExclusive(argv[3]));
@@ -150,6 +194,8 @@ int main(int argc, char** argv) {
         else if (command == "memo-read" && argc == 3) MemoRead(path);
         else if (command == "payments" && argc == 4) Payments(path, std::stoll(argv[3]));
         else if (command == "count" && (argc == 3 || argc == 4)) Count(path, argc == 4 ? argv[3] : "");
+        else if (command == "index-build" && argc == 4) IndexBuild(path, argv[3]);
+        else if (command == "append-indexed" && argc == 5) AppendIndexed(path, std::stoll(argv[3]), std::stoi(argv[4]));
         else return Usage();
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";

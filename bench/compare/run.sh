@@ -5,11 +5,12 @@
 #
 #   bench/compare/run.sh [RECORDS] [MEMOS]
 #
-# RECORDS (default 200000) is the size of the walk, append and filter work, MEMOS
+# RECORDS (default 200000) is the size of the walk, append, filter and index work, MEMOS
 # (default 20000) the number of 700-byte memos read. RUNS (default 7) and
 # SLOW_RUNS (default 3, for the Perl and Python peers) set the runs per
 # program; BUILD_DIR (default build-bench) is where the drivers are built;
-# WORKS (default "walk append memo filter") chooses the pieces of work to time.
+# WORKS (default "walk append memo filter index") chooses the pieces of work to
+# time; INDEX_RECORDS (default: RECORDS and 1000000) the table sizes a tag is built over.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -20,7 +21,7 @@ runs="${RUNS:-7}"
 slow_runs="${SLOW_RUNS:-3}"
 build="${BUILD_DIR:-$root/build-bench}"
 python=/usr/bin/python3  # Debian's, with python3-dbf and python3-dbfread
-works=" ${WORKS:-walk append memo filter} "
+works=" ${WORKS:-walk append memo filter index} "
 wants() { [[ "$works" == *" $1 "* ]]; }
 
 "$root/scripts/setup.sh"
@@ -129,6 +130,41 @@ if wants filter; then
     time_filter filter-dtos "DTOS(DATUM) >= '20230101' AND SUBSTR(ORT, 1, 3) = 'Ber'" \
         "strftime('%Y%m%d', datum) >= '20230101' AND substr(ort, 1, 3) = 'Ber'"
     summaries+=(filter-upper.json filter-dtos.json)
+fi
+
+# The index work: one tag built over a table that already holds its rows
+# (engine: a tag of the .mdx; sqlite3: CREATE INDEX on a copy of the same rows
+# loaded from CSV before timing), each run on a fresh copy without an index;
+# then appending the rows to a new table with two indexes (NAME, AMOUNT) and
+# without: the engine exclusive, sqlite3 importing the CSV in one transaction.
+walk_sql="CREATE TABLE walk(name TEXT, city TEXT, amount INTEGER, active TEXT, since TEXT)"
+if wants index; then
+    for size in ${INDEX_RECORDS:-$records 1000000}; do
+        echo "Timing the index build ($size records) ..."
+        "$drivers/quarzel_compare" append "walk$size.dbf" "$size" exclusive > /dev/null
+        "$drivers/quarzel_compare" walk-csv "$size" > "walk$size.csv"
+        sqlite3 "walk$size.db" "$walk_sql" ".import --csv --skip 1 walk$size.csv walk"
+        for key in name amount; do
+            KEY="${key^^}"
+            hyperfine --shell=none --style basic --warmup 1 --runs "$runs" \
+                --prepare "sh -c 'cp walk$size.dbf idx.dbf && rm -f idx.mdx && cp walk$size.db idx.db'" \
+                --export-json "index-$key-$size.json" \
+                -n engine-tag "$drivers/quarzel_compare index-build idx.dbf $KEY" \
+                -n sqlite3-create-index "sqlite3 idx.db \"CREATE INDEX bykey ON walk($key)\"" \
+                > "index-$key-$size.log" 2>&1
+            summaries+=("index-$key-$size.json")
+        done
+    done
+    echo "Timing the indexed append ($records records) ..."
+    "$drivers/quarzel_compare" walk-csv "$records" > append.csv
+    hyperfine --shell=none --style basic --warmup 1 --runs "$runs" \
+        --prepare "rm -f app.db app.mdx" --export-json append-indexed.json \
+        -n engine-no-index "$drivers/quarzel_compare append-indexed app.dbf $records 0" \
+        -n engine-two-tags "$drivers/quarzel_compare append-indexed app.dbf $records 2" \
+        -n sqlite3-no-index "sqlite3 app.db \"$walk_sql\" \".import --csv --skip 1 append.csv walk\"" \
+        -n sqlite3-two-indexes "sqlite3 app.db \"$walk_sql\" \"CREATE INDEX byname ON walk(name)\" \"CREATE INDEX byamount ON walk(amount)\" \".import --csv --skip 1 append.csv walk\"" \
+        > append-indexed.log 2>&1
+    summaries+=(append-indexed.json)
 fi
 
 echo
