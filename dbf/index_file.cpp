@@ -3,6 +3,7 @@
 #include "dbf/index_file.h"
 
 #include "dbf/index_format.h"
+#include "dbf/expr_words.h"
 #include "dbf/index_key_parser.h"
 #include "dbf/messages.h"
 #include "dbf/platform/machine.h"
@@ -431,7 +432,14 @@ const uint8_t* TIndexFile::ExtractKeyFromBuffer(const uint8_t* record) {
         // The expression could not be compiled at open: say why now.
         auto parser = NewKeySource();
         const char* desc = reinterpret_cast<const char*>(TagHeader() + kHdrKeyDesc);
-        parser->ParseExpression(std::string(desc, strnlen(desc, kHdrKeyDescSize - 1)));
+        const std::string expression(desc, strnlen(desc, kHdrKeyDescSize - 1));
+        try {
+            parser->ParseExpression(expression);
+        } catch (const EParserException& e) {
+            // Raised as the index's own failure, like any other damage, so
+            // that callers undoing a record change see a table error.
+            Damaged("its key expression \"" + expression + "\" cannot be compiled: " + e.what());
+        }
         slot.Parser = std::move(parser);
     }
     // A damaged header may claim a key longer than the expression yields;

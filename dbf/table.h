@@ -39,6 +39,7 @@
 #include "dbf/index_def.h"
 #include "dbf/table_file.h"
 #include "dbf/table_filter.h"
+#include "dbf/table_rebuild.h"
 
 #include <cstdint>
 #include <functional>
@@ -329,7 +330,7 @@ private:
     void RebuildTable(TFieldDescriptors& newDefs, const std::vector<int>& fieldSource, bool copyRecords,
                       bool keepDeleted);
     std::string SiblingPath(const std::string& tag) const;
-    void ReplaceTableFiles(const std::string& workPath);
+    void ReplaceTableFiles(const std::string& workPath, const std::vector<TTableRebuilder::TIndexTarget>& indexes);
 
     std::unique_ptr<TTableFile> FTableFile;
     std::unique_ptr<TVirtualCursor> FCursor;

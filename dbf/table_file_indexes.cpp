@@ -99,7 +99,8 @@ void TTableFile::OpenIndex(const std::string& indexName, const std::string& inde
         if (!single && FMdxFile != nullptr) {
             file = FMdxFile;
         } else {
-            const std::string path = single ? IndexPath(indexName) : MdxFileName();
+            // Index names are kept upper-cased: an existing file is found whatever its case.
+            const std::string path = single ? platform::FindCompanionFile(IndexPath(indexName)) : MdxFileName();
             const bool create = createIndex || (!indexField.empty() && !platform::FileExists(path));
             if (!create && !platform::FileExists(path)) throw ETableError(Format(msg::FileNotFound, path.c_str()));
             auto opened = NewIndexFile(path, create);

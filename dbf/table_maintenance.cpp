@@ -33,6 +33,18 @@ private:
     std::vector<std::pair<std::string, std::string>> FDone;
 };
 
+std::string OldIndexPath(const std::string& path) { return TaggedPath(path, "~old", ".ndx"); }
+
+bool ReplaceIndexFiles(TRenameJournal& journal, const std::vector<TTableRebuilder::TIndexTarget>& indexes) {
+    for (const auto& index : indexes) {
+        platform::DeleteFile(OldIndexPath(index.FinalPath));
+        if (platform::FileExists(index.FinalPath) && !journal.Rename(index.FinalPath, OldIndexPath(index.FinalPath)))
+            return false;
+        if (!journal.Rename(index.WorkPath, index.FinalPath)) return false;
+    }
+    return true;
+}
+
 std::vector<int> SameFields(int count) {
     std::vector<int> source(static_cast<size_t>(count));
     std::iota(source.begin(), source.end(), 0);
@@ -72,13 +84,7 @@ void TTable::CopyDefsOfTable(TFieldDescriptors& defs) const {
 
 // "<folder>/<table name without extension><tag><extension>", always with an
 // extension, so that the memo file derived from it never is the table's own.
-std::string TTable::SiblingPath(const std::string& tag) const {
-    const std::string path = TableFileName();
-    const size_t dot = path.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && dot > path.find_last_of('/');
-    if (!hasExtension) return path + tag + ".dbf";
-    return path.substr(0, dot) + tag + path.substr(dot);
-}
+std::string TTable::SiblingPath(const std::string& tag) const { return TaggedPath(TableFileName(), tag, ".dbf"); }
 
 void TTable::RebuildTable(TFieldDescriptors& newDefs, const std::vector<int>& fieldSource, bool copyRecords,
                         bool keepDeleted) {
@@ -98,7 +104,7 @@ void TTable::RebuildTable(TFieldDescriptors& newDefs, const std::vector<int>& fi
     Close();
     if (temporarilyExclusive) FExclusive = false;
     try {
-        ReplaceTableFiles(workPath);
+        ReplaceTableFiles(workPath, builder.IndexTargets());
     } catch (...) {
         builder.DeleteTargetFiles();
         Open();
@@ -111,7 +117,7 @@ void TTable::RebuildTable(TFieldDescriptors& newDefs, const std::vector<int>& fi
 
 // Moves the old files aside, the new ones into their place, and drops the
 // old ones; any failure puts every file back where it was.
-void TTable::ReplaceTableFiles(const std::string& workPath) {
+void TTable::ReplaceTableFiles(const std::string& workPath, const std::vector<TTableRebuilder::TIndexTarget>& indexes) {
     const std::string memoExt = TableLevel() == 25 ? ".fpt" : ".dbt";
     const std::string tablePath = TableFileName();
     // The memo file the table has, whatever the case of its name.
@@ -125,11 +131,13 @@ void TTable::ReplaceTableFiles(const std::string& workPath) {
     const bool moved = journal.Rename(tablePath, oldPath) &&
                        (!platform::FileExists(memoPath) || journal.Rename(memoPath, oldMemoPath)) &&
                        journal.Rename(workPath, tablePath) &&
-                       (!platform::FileExists(workMemoPath) || journal.Rename(workMemoPath, memoPath));
+                       (!platform::FileExists(workMemoPath) || journal.Rename(workMemoPath, memoPath)) &&
+                       ReplaceIndexFiles(journal, indexes);
     if (!moved) throw ETableError(Format(msg::CannotReplaceTable, tablePath.c_str()));
     journal.Complete();
     platform::DeleteFile(oldPath);
     platform::DeleteFile(oldMemoPath);
+    for (const auto& index : indexes) platform::DeleteFile(OldIndexPath(index.FinalPath));
 }
 
 bool TTable::LockTable(bool wait) {

@@ -32,6 +32,14 @@ std::string MemoPathOf(const std::string& tablePath, const std::string& memoExt)
     return platform::CompanionPath(tablePath, memoExt);
 }
 
+std::string TaggedPath(const std::string& path, const std::string& tag, const std::string& defaultExtension) {
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    if (!hasExtension) return path + tag + defaultExtension;
+    return path.substr(0, dot) + tag + path.substr(dot);
+}
+
 TTableRebuilder::TTableRebuilder(TTableFile& source, std::string targetPath)
     : FSource(source), FTargetPath(std::move(targetPath)), FMemoExt(source.GetMemoExt()) {}
 
@@ -40,6 +48,7 @@ std::string TTableRebuilder::TargetMemoPath() const { return MemoPathOf(FTargetP
 void TTableRebuilder::DeleteTargetFiles() const {
     platform::DeleteFile(FTargetPath);
     platform::DeleteFile(TargetMemoPath());
+    for (const TIndexTarget& index : FIndexTargets) platform::DeleteFile(index.WorkPath);
 }
 
 void TTableRebuilder::Build(TFieldDescriptors& newDefs, const std::vector<int>& fieldSource, bool copyRecords,
@@ -48,6 +57,8 @@ void TTableRebuilder::Build(TFieldDescriptors& newDefs, const std::vector<int>& 
     TTableFile target;
     CreateTarget(target, newDefs);
     if (copyRecords) CopyRecords(target, keepDeleted);
+    RebuildIndexes(target);
+    CheckIndexesWritten(target);
     target.Close();
     CheckWritten(target);
 }

@@ -16,6 +16,12 @@
 //   data types stay blank.
 // - Automatic-increment values keep their numbers, and the new table's
 //   counter never falls behind the old one.
+// - Every index file open on the source is made anew for the target beside
+//   the file it replaces (the production index beside the target table, a
+//   single index as "<name>~new.<ext>" beside its own file) with the same
+//   tags, expressions and options, filled from the copied records; the caller
+//   swaps them in with the table (IndexTargets). A key expression that the
+//   new fields cannot give fails the build, so nothing is swapped.
 #pragma once
 
 #include "dbf/table_file.h"
@@ -28,6 +34,12 @@ namespace dbf {
 
 class TTableRebuilder {
 public:
+    // An index file written for the target, and the file it is to replace.
+    struct TIndexTarget {
+        std::string WorkPath;
+        std::string FinalPath;
+    };
+
     TTableRebuilder(TTableFile& source, std::string targetPath);
 
     // Copies every record (keepDeleted: deleted ones too, still deleted) or none.
@@ -35,6 +47,7 @@ public:
     // Removes the target table and memo file.
     void DeleteTargetFiles() const;
     std::string TargetMemoPath() const;
+    const std::vector<TIndexTarget>& IndexTargets() const { return FIndexTargets; }
 
 private:
     void CreateTarget(TTableFile& target, TFieldDescriptors& newDefs);
@@ -42,15 +55,25 @@ private:
     void CopyField(TTableFile& target, int newColumn, int oldColumn, const uint8_t* oldImage, uint8_t* newImage);
     void CopyMemo(TTableFile& target, int newColumn, int oldColumn, const uint8_t* oldImage, uint8_t* newImage);
     void RestoreAutoIncValues(TTableFile& target, const uint8_t* oldImage, uint8_t* newImage) const;
+    // Index files (table_rebuild_indexes.cpp).
+    void RebuildIndexes(TTableFile& target);
+    void RebuildProductionIndex(TTableFile& target, TIndexFile& source);
+    void RebuildSingleIndex(TTableFile& target, TIndexFile& source);
+    void CheckIndexesWritten(TTableFile& target) const;
 
     TTableFile& FSource;
     std::string FTargetPath;
     std::string FMemoExt;
     std::vector<int> FFieldSource;
+    std::vector<TIndexTarget> FIndexTargets;
 };
 
 // The path of a table's memo file: the table path with the memo extension
 // in place of its own.
 std::string MemoPathOf(const std::string& tablePath, const std::string& memoExt);
+
+// "<path without extension><tag><extension>"; a path without extension gets
+// defaultExtension behind the tag.
+std::string TaggedPath(const std::string& path, const std::string& tag, const std::string& defaultExtension);
 
 }  // namespace dbf
