@@ -206,7 +206,7 @@ void TIndexFile::CheckHeaderIntegrity(uint8_t* header) {
     const int numKeys = Get16(header + kHdrNumKeys);
     const int keyLen = Get16(header + kHdrKeyLen);
     const bool fits = keyRecLen >= keyLen + FEntryHeader && keyLen > 0 && numKeys >= 2 &&
-                      numKeys * keyRecLen <= FNodeSize - FNodeHeader;
+                      int64_t{numKeys} * keyRecLen <= FNodeSize - FNodeHeader;
     if (fits) return;
     const int capped = std::clamp(keyLen, 1, kMaxKeyLen);
     const int recLen = (capped + FEntryHeader + 3) / 4 * 4;
