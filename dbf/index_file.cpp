@@ -444,11 +444,14 @@ const uint8_t* TIndexFile::ExtractKeyFromBuffer(const uint8_t* record) {
     }
     // A damaged header may claim a key longer than the expression yields;
     // copying KeyLen bytes of the result would then read past it.
+    // A numeric key is prepared in its stored form: a double, or the decimal form.
     const TKeyResultType type = slot.Parser->ResultType();
-    const int yielded = type == TKeyResultType::Integer                                    ? 4
+    const bool numericKey = KeyType() == 'N' || KeyType() == 'F';
+    const int yielded = numericKey                                                           ? (FIsMdx ? kDecimalKeyLen : 8)
+                        : type == TKeyResultType::Integer                                    ? 4
                         : type == TKeyResultType::LargeInt || type == TKeyResultType::Float ? 8
                                                                                            : slot.Parser->ResultLen();
-    if (KeyType() != 'N' && KeyType() != 'F' && yielded < KeyLen())
+    if (yielded < KeyLen())
         Damaged("key length " + std::to_string(KeyLen()) + " exceeds its expression's " + std::to_string(yielded) +
                 " bytes");
     return PrepareKey(slot.Parser->ExtractFromBuffer(record), type);
