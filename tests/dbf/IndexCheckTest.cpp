@@ -14,17 +14,6 @@ void PutLe32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// A two-level single index d.ndx on NAME over 60 records of d.dbf.
-void BuildTwoLevelIndex(ScratchFolder& folder) {
-    CreateKeyTable(folder.File("d.dbf"));
-    TTableFile file;
-    OpenTable(file, folder.File("d.dbf"), pfExclusiveOpen);
-    file.OpenIndex("d.ndx", "NAME", 0, true);
-    for (int i = 0; i < 60; ++i) {
-        auto record = KeyRecord(file, Numbered("K", 100 + i));
-        file.Insert(record.data());
-    }
-}
 
 std::vector<std::string> CheckReopened(ScratchFolder& folder) {
     TTableFile file;
@@ -60,7 +49,7 @@ class IndexCheckDamageTest : public ::testing::TestWithParam<CheckDamageCase> {}
 
 TEST(IndexCheckTest, SoundSingleIndexPasses) {
     ScratchFolder folder;
-    BuildTwoLevelIndex(folder);
+    BuildTwoLevelIndex(folder.File("d.dbf"));
     EXPECT_EQ(Joined(CheckReopened(folder)), "");
 }
 
@@ -85,7 +74,7 @@ TEST(IndexCheckTest, SoundProductionIndexWithUniqueAndDistinctTagsPasses) {
 TEST_P(IndexCheckDamageTest, DamageIsNamed) {
     const CheckDamageCase& c = GetParam();
     ScratchFolder folder;
-    BuildTwoLevelIndex(folder);
+    BuildTwoLevelIndex(folder.File("d.dbf"));
     auto bytes = FileBytes(folder.File("d.ndx"));
     const NdxLayout at{Le32(bytes, 0), Le16(bytes, 18)};
     ASSERT_NE(Le32(bytes, at.Entry(at.Root, 0)), 0u) << "the fixture needs an inner root";

@@ -35,16 +35,7 @@ class IndexDamageTest : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(IndexDamageTest, UseRaisesTableErrorNamingTheDamage) {
     const DamageCase& c = GetParam();
     ScratchFolder folder;
-    CreateKeyTable(folder.File("d.dbf"));
-    {
-        TTableFile file;
-        OpenTable(file, folder.File("d.dbf"), pfExclusiveOpen);
-        file.OpenIndex("d.ndx", "NAME", 0, true);
-        for (int i = 0; i < 60; ++i) {
-            auto record = KeyRecord(file, Numbered("K", 100 + i));
-            file.Insert(record.data());
-        }
-    }
+    BuildTwoLevelIndex(folder.File("d.dbf"));
     auto bytes = FileBytes(folder.File("d.ndx"));
     const uint32_t root = Le32(bytes, 0);
     ASSERT_NE(Le32(bytes, root * 512 + 4), 0u) << "the fixture needs an inner root";

@@ -151,6 +151,19 @@ private:
     std::set<uint32_t> FSeen;
 };
 
+// The key table at tablePath with 60 records and a two-level single index
+// d.ndx on NAME beside it.
+inline void BuildTwoLevelIndex(const std::string& tablePath) {
+    CreateKeyTable(tablePath);
+    dbf::TTableFile file;
+    OpenTable(file, tablePath, dbf::pfExclusiveOpen);
+    file.OpenIndex("d.ndx", "NAME", 0, true);
+    for (int i = 0; i < 60; ++i) {
+        auto record = KeyRecord(file, Numbered("K", 100 + i));
+        file.Insert(record.data());
+    }
+}
+
 // The header block of tag i of a .mdx file (tag entries 32 bytes from 544).
 inline size_t MdxTagHeaderAt(const std::vector<uint8_t>& bytes, int tag) {
     const int tagSize = bytes.at(26);

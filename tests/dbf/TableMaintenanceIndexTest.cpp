@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <random>
 #include <utility>
 
@@ -80,13 +79,6 @@ protected:
         EXPECT_EQ(TagEntries(0), Expected("NAME"));
         EXPECT_EQ(TagEntries(1), Expected("CITY", false, true));
         EXPECT_EQ(NdxEntries(), Expected("NAME", true));
-    }
-
-    Names FolderFiles() const {
-        Names names;
-        for (const auto& entry : std::filesystem::directory_iterator(Folder.File(""))) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
     }
 };
 

@@ -29,12 +29,6 @@ protected:
         for (Table.First(); !Table.Eof(); Table.Next()) seen.push_back(Table.FieldByName("NOTE").AsString());
         return seen;
     }
-    std::vector<std::string> FolderFiles() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(Folder.File(""))) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 TEST_F(TableMaintenance, SharedTableRefusesEveryRebuild) {

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -98,6 +100,14 @@ protected:
         std::vector<std::string> seen;
         for (Table.First(); !Table.Eof(); Table.Next()) seen.push_back(Table.FieldByName("NAME").AsString());
         return seen;
+    }
+
+    // The names of the files in the scratch folder, sorted.
+    std::vector<std::string> FolderFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder.File(""))) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     static ds::TFieldDef Def(const std::string& name, ds::TFieldType type, int size) {
