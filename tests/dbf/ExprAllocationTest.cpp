@@ -30,6 +30,15 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
+// The nothrow forms (std::stable_sort's buffer, for one) are freed by the plain
+// delete above, so they must come from malloc as well: left to a sanitizer's
+// own allocator, that pairing is an alloc-dealloc mismatch.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (gCounting) ++gAllocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
 namespace {
 
 TEST(ExprAllocation, EvaluationAllocatesNothing) {
