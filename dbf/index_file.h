@@ -16,7 +16,10 @@
 //   the message stays pending until InsertError (RaiseKeyViolation) raises it.
 // - The tree is kept on disk: every node changed is written at once, so the
 //   file is complete after each call; in shared modes headers and nodes are
-//   re-read before each use and block allocation holds the lock on block 0.
+//   re-read before each use, and a record change (Insert, Update, Delete,
+//   RecordDeleted, RecordRecalled: every tag of the file, undo included)
+//   holds the lock on block 0 from its first read to its last write, so the
+//   changes of several processes never interleave inside one tree.
 // - Damaged trees (a block outside the file, a node with more entries than
 //   fit, a path deeper than any real tree, leaves at different depths) raise
 //   ETableError "Index file "%s" is damaged: ..."; nothing loops or reads
@@ -129,6 +132,20 @@ public:
     void ForEachEntry(const std::function<void(const uint8_t* key, int32_t recNo)>& visit);
 
 private:
+    // Holds block 0 for one record change in shared modes (see the contract);
+    // nested changes (an undo inside a change) take nothing more.
+    class TChangeLock {
+    public:
+        explicit TChangeLock(TIndexFile& file);
+        ~TChangeLock();
+        TChangeLock(const TChangeLock&) = delete;
+        TChangeLock& operator=(const TChangeLock&) = delete;
+
+    private:
+        TIndexFile& FFile;
+        bool FTaken = false;
+    };
+
     struct TTagSlot {
         std::vector<uint8_t> Header;
         std::unique_ptr<TIndexKeySource> Parser;
@@ -221,6 +238,8 @@ private:
     bool FForceClose = false;
     bool FForceReadOnly = false;
     int FCodePage = 0;
+    // Block 0 is locked: by a record change for its whole length, or by a
+    // block allocation or a new level for theirs.
     bool FHeaderLocked = false;
     std::vector<uint8_t> FKeyBuffer;
     std::vector<uint8_t> FUserBCD;

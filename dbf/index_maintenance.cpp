@@ -50,11 +50,25 @@ private:
 
 }  // namespace
 
+TIndexFile::TChangeLock::TChangeLock(TIndexFile& file) : FFile(file) {
+    if (!FFile.NeedLocks() || FFile.FHeaderLocked) return;
+    FFile.LockPage(0, true);
+    FFile.FHeaderLocked = true;
+    FTaken = true;
+}
+
+TIndexFile::TChangeLock::~TChangeLock() {
+    if (!FTaken) return;
+    FFile.FHeaderLocked = false;
+    FFile.UnlockPage(0);
+}
+
 bool TIndexFile::MaintainsAll() const { return FUpdateMode == umAll || FSelectedIndex < 0; }
 
 // --- record changes -------------------------------------------------------------
 
 bool TIndexFile::Insert(int32_t recNo, const uint8_t* record) {
+    TChangeLock change(*this);
     FUserRecNo = recNo;
     if (!MaintainsAll()) return InsertKey(record);
     TSelectionKeeper keeper(*this);
@@ -71,6 +85,7 @@ bool TIndexFile::Insert(int32_t recNo, const uint8_t* record) {
 }
 
 void TIndexFile::Delete(int32_t recNo, const uint8_t* record) {
+    TChangeLock change(*this);
     FUserRecNo = recNo;
     if (!MaintainsAll()) {
         DeleteKey(record);
@@ -84,6 +99,7 @@ void TIndexFile::Delete(int32_t recNo, const uint8_t* record) {
 }
 
 bool TIndexFile::Update(int32_t recNo, const uint8_t* oldRecord, const uint8_t* newRecord) {
+    TChangeLock change(*this);
     FUserRecNo = recNo;
     if (!MaintainsAll()) return UpdateCurrent(oldRecord, newRecord);
     TSelectionKeeper keeper(*this);

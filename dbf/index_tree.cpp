@@ -134,8 +134,13 @@ void TIndexFile::AddNewLevel() {
     auto root = NewPage();
     root->Clear();
     root->SetInner(true);
-    FHeaderLocked = true;
-    LockPage(0, true);
+    // Inside a record change block 0 is held already and the headers are fresh.
+    const bool lock = !FHeaderLocked;
+    if (lock) {
+        LockPage(0, true);
+        FHeaderLocked = true;
+        if (NeedLocks()) ReadFileHeader();
+    }
     root->SetPageNo(GetNewPageNo());
     const TIndexPage& old = *FPath[0];
     const int last = old.IsInner() ? old.GetNumEntries() : old.GetNumEntries() - 1;
@@ -145,8 +150,10 @@ void TIndexFile::AddNewLevel() {
     WriteNode(*root);
     Put32(TagHeader() + kHdrRootPage, static_cast<uint32_t>(root->PageNo()));
     WriteTagHeader();
-    UnlockPage(0);
-    FHeaderLocked = false;
+    if (lock) {
+        FHeaderLocked = false;
+        UnlockPage(0);
+    }
     FPath.insert(FPath.begin(), std::move(root));
 }
 

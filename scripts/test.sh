@@ -11,10 +11,10 @@ export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd build && ctest --output-on-failure --parallel "$(nproc)")
+(cd build && ctest --output-on-failure --parallel "$(nproc)") || { echo "Tests failed in the optimised build (build/)."; exit 1; }
 
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARZEL_SANITIZE=ON
-(cd build-asan && ctest --output-on-failure --parallel "$(nproc)")
+(cd build-asan && ctest --output-on-failure --parallel "$(nproc)") || { echo "Tests failed in the sanitizer build (build-asan/)."; exit 1; }
 
 # The fuzz targets: every seed and every crasher found so far must pass; then
 # a minute of fuzzing each. What that random search turns up is reported with
