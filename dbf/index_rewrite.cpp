@@ -7,6 +7,7 @@
 #include "dbf/index_format.h"
 #include "dbf/messages.h"
 #include "dbf/table_file.h"
+#include "dbf/platform/files.h"
 
 #include <cstring>
 #include <filesystem>
@@ -23,7 +24,7 @@ std::string FindNextName(const std::string& path) {
     const std::filesystem::path stem = file.parent_path() / file.stem();
     for (int n = 1;; ++n) {
         const std::string candidate = stem.string() + "_" + std::to_string(n) + file.extension().string();
-        if (!std::filesystem::exists(candidate)) return candidate;
+        if (!platform::FileExists(candidate)) return candidate;
     }
 }
 
@@ -75,23 +76,24 @@ void TIndexFile::RewriteFile(bool compact) {
             CopyTags(target, compact);
         } catch (...) {
             target.CloseWritten();
-            std::filesystem::remove(copyName);
+            platform::DeleteFile(copyName);
             throw;
         }
         written = target.CloseWritten();
     }
     if (!written) {
-        std::filesystem::remove(copyName);
+        platform::DeleteFile(copyName);
         throw ETableWriteError(msg::WriteError);
     }
     const std::string fileName = FileName();
     Close();
     DisableForceCreate();  // reopening must read the copy, not empty it
-    std::filesystem::remove(fileName);
-    std::filesystem::rename(copyName, fileName);
+    // One rename replaces the old file, so a failure leaves it whole.
+    const bool replaced = platform::ReplaceFile(copyName, fileName);
     Open();
     SetUpdateMode(mode);
     if (!selected.empty() && IndexOf(selected) >= 0) SetIndexName(selected);
+    if (!replaced) throw ETableError(Format(msg::CannotReplaceIndex, fileName.c_str(), copyName.c_str()));
 }
 
 void TIndexFile::CopyTags(TCopyTarget& target, bool compact) {

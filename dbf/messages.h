@@ -27,6 +27,7 @@ inline constexpr const char* CannotOpenFile = "Cannot open file \"%s\". %s";
 inline constexpr const char* CannotCreateFile = "Cannot create file \"%s\". %s";
 inline constexpr const char* MemoNotWritable = "The memo cannot be stored: the memo file is missing or has no block size.";
 inline constexpr const char* NeedFileStorage = "This operation needs a table stored in files.";
+inline constexpr const char* CannotReplaceIndex = "Cannot replace the index file \"%s\"; the rewritten copy is kept as \"%s\".";
 inline constexpr const char* CannotReplaceTable = "Cannot replace the table file \"%s\"; the old table is kept.";
 
 // Expressions of index keys and filters.

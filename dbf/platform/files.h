@@ -96,6 +96,10 @@ bool DeleteFile(const std::string& path);
 // Renames from to to; false when to exists already or the rename fails.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
+// Renames from to to in one step, replacing a file named to; false when the
+// rename fails (to then stays as it was).
+bool ReplaceFile(const std::string& from, const std::string& to);
+
 // The pauses between lock retries (1 and 10 ms).
 void Pause(std::chrono::milliseconds duration);
 
