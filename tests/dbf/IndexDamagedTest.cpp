@@ -4,6 +4,8 @@
 // their manifest gives.
 #include "IndexTestSupport.h"
 
+#include "dbf/index_check.h"
+
 #include "dbf/platform/files.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,38 @@ TEST_P(RealIndexTest, OpensAndWalksInKeyOrder) {
         if (record[0] != '*') order.push_back(recNo);
     });
     EXPECT_EQ(order, c.Order);
+}
+
+// A copy of a foreign index kept up by the engine: appends that split its
+// single leaf and key changes leave a tree the independent checker accepts.
+TEST(RealIndexMaintenanceTest, ForeignIndexStaysSoundThroughAppendsAndEdits) {
+    const std::string folder = kRealFiles + "/index/";
+    if (!platform::FileExists(folder + "testupdidx.ndx")) GTEST_SKIP() << "no real files at " << kRealFiles;
+    ScratchFolder scratch;
+    for (const char* name : {"testupdidx.dbf", "testupdidx.ndx"})
+        WriteFileBytes(scratch.File(name), FileBytes(folder + name));
+    TTableFile file;
+    OpenTable(file, scratch.File("testupdidx.dbf"), pfExclusiveOpen);
+    file.OpenIndex("testupdidx.ndx", "", 0, false);
+    TIndexFile* index = file.GetIndexByName("testupdidx.ndx");
+    ASSERT_NE(index, nullptr);
+    std::vector<uint8_t> record(static_cast<size_t>(file.RecordSize()));
+    file.ReadRecord(1, record.data());
+    for (int i = 0; i < 150; ++i) {
+        const std::string key = std::to_string(10 + (i * 37) % 90);  // FIRST is two characters
+        std::copy(key.begin(), key.end(), record.begin() + 1);
+        record[0] = ' ';
+        file.Insert(record.data());
+    }
+    for (int32_t recNo = 2; recNo <= 150; recNo += 7) {
+        file.LockRecord(recNo, record.data());
+        record[1] = 'Z';
+        file.UnlockRecord(recNo, record.data());
+    }
+    std::string problems;
+    for (const std::string& p : CheckIndexFile(file, *index)) problems += p + "\n";
+    EXPECT_EQ(problems, "");
+    EXPECT_GT(Le32(FileBytes(scratch.File("testupdidx.ndx")), 4), 2u) << "the tree should have grown beyond one leaf";
 }
 
 INSTANTIATE_TEST_SUITE_P(
