@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(MultiProcessIndex, TwoProcessesAppendingKeepEveryTagSound) {
-    constexpr int kEach = 1500;  // enough to split leaves and the root in both tags
+    constexpr int kEach = 2000;  // enough to split leaves and the root in both tags
     auto first = OpenedWorker(TablePath());
     auto second = OpenedWorker(TablePath());
     first->SendLine("append A " + std::to_string(kEach));
