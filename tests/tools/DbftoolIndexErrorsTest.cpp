@@ -16,7 +16,8 @@ namespace {
 
 struct IndexErrorCase {
     const char* Name;
-    std::vector<std::string> Arguments;  // {T}: the table with the tag BYNAME, {P}: one without index, {F}: the folder
+    // {T}: the table with the tag BYNAME, {P}: one without index, {X}: a FoxPro table, {F}: the folder
+    std::vector<std::string> Arguments;
     std::string Message;                 // the whole of standard error, with the same placeholders
 };
 
@@ -45,8 +46,10 @@ protected:
         const RunResult tag = RunTool({"index", "create", table, "BYNAME", "NAME"});
         ASSERT_EQ(tag.ExitCode, 0) << tag.Err;
         CreateTable(folder.File("p.dbf"), 3, {"NAME:C:10"});
+        CreateTable(folder.File("f.dbf"), 25, {"NAME:C:10"});
         WriteFile(folder.File("old.ndx"), "not replaced");
-        values = {{"{T}", table}, {"{P}", folder.File("p.dbf")}, {"{F}", folder.Path().string()}};
+        values = {{"{T}", table}, {"{P}", folder.File("p.dbf")}, {"{X}", folder.File("f.dbf")},
+                  {"{F}", folder.Path().string()}};
     }
 
     std::string Listing() {
@@ -111,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         IndexErrorCase{"SingleIndexFileThere",
                        {"index", "create", "{T}", "--ndx", "{F}/old.ndx", "NAME"},
                        "The index file {F}/old.ndx exists already.\n"},
+        IndexErrorCase{"TagOfAFoxProTable",
+                       {"index", "create", "{X}", "BYNAME", "NAME"},
+                       "A FoxPro table has no production index; --ndx FILE makes a single index file.\n"},
         IndexErrorCase{"TagNameStartingWithADigit",
                        {"index", "create", "{T}", "1X", "NAME"},
                        "Not a tag name: \"1X\" (1 to 10 letters, digits or _, a letter first).\n"},

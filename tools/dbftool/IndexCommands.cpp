@@ -41,7 +41,13 @@ std::string OneLine(std::string message) {
     return line;
 }
 
+constexpr int kFoxProLevel = 25;
+
 std::string CheckedTagName(dbf::TTable& table, const std::string& tag) {
+    // The engine opens no production index with a FoxPro table, and the
+    // header flag it would set means a structural .cdx file to FoxPro.
+    if (table.TableLevel() == kFoxProLevel)
+        throw TToolError("A FoxPro table has no production index; --ndx FILE makes a single index file.");
     if (!IsTagName(tag))
         throw TToolError("Not a tag name: \"" + tag + "\" (1 to 10 letters, digits or _, a letter first).");
     for (const TIndexEntry& entry : ProductionTags(table))

@@ -6,7 +6,8 @@
 //   expression is compiled first as an index key is, and a compile error is
 //   told the way eval tells it. A tag of that name or a file of that name
 //   already there is refused rather than replaced; so is a tag name dBASE
-//   cannot hold (1 to 10 letters, digits or "_", a letter first). A distinct
+//   cannot hold (1 to 10 letters, digits or "_", a letter first), and a tag
+//   of a FoxPro table, which has no production index. A distinct
 //   index over records with equal keys fails with the engine's key violation
 //   and leaves no index behind.
 // - index drop: removes a tag of the production index; with its last tag the

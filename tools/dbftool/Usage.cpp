@@ -70,7 +70,8 @@ Commands:
       with --distinct a second record of a key is refused, so the command
       fails on a table that has one, and so do later changes that would make
       one. A tag or file of that name is not replaced. TAG has 1 to 10
-      letters, digits or _, a letter first. Needs exclusive access.
+      letters, digits or _, a letter first; a FoxPro table takes single
+      index files only. Needs exclusive access.
   index drop TABLE TAG
       Removes the tag from the production index; with its last tag the index
       file goes. Needs exclusive access.
