@@ -239,6 +239,10 @@ public:
     void RegenerateIndexes();
     std::vector<std::string> GetIndexNames();
     std::vector<std::string> GetAllIndexFiles();
+    // The open table file (null while closed), for tools that read its index
+    // files directly, as the index checker does; changes go through the
+    // operations above.
+    TTableFile* TableFile() const { return FTableFile.get(); }
     // 1: the table file, 2: the memo file, 4: the index files; closed: the table's path.
     std::vector<std::string> GetFileNames(unsigned flags);
 

@@ -207,6 +207,7 @@ private:
     void DropProductionIndex();
     void CreateIndexIn(TIndexFile& file, const std::string& indexName, const std::string& indexField,
                        TIndexOptions options);
+    void DropFailedIndex(TIndexFile& file, const std::string& indexName);
     std::string IndexPath(const std::string& name) const;
     void FillIndex(TIndexFile& indexFile, const std::string& indexName);
     void DeleteIndexExclusive(TIndexFile& indexFile, const std::string& indexName);

@@ -137,15 +137,31 @@ void TTableFile::CreateIndexIn(TIndexFile& file, const std::string& indexName, c
             WriteHeader();
         }
     } catch (const ETableError&) {
+        // Before access turns shared again: removing a tag needs exclusive access.
+        DropFailedIndex(file, indexName);
         EndExclusive();
-        if (file.IsProduction() && file.TagCount() > 0) {
-            if (file.IndexOf(indexName) >= 0) file.DeleteIndex(indexName);
-        } else {
-            DropIndexFile(&file);
-        }
         throw;
     }
     EndExclusive();
+}
+
+// The half-made tag goes; a production index left without tags goes with its
+// file, as after deleting its last tag; a single index file is closed. A
+// failure here leaves the rest to the index checker: the error that made the
+// creation fail is the one to tell.
+void TTableFile::DropFailedIndex(TIndexFile& file, const std::string& indexName) {
+    try {
+        if (!file.IsProduction()) {
+            DropIndexFile(&file);
+            return;
+        }
+        if (file.IndexOf(indexName) >= 0) file.DeleteIndex(indexName);
+        if (file.TagCount() > 0) return;
+        const std::string path = file.FileName();
+        DropIndexFile(&file);
+        platform::DeleteFile(path);
+    } catch (const ETableError&) {
+    }
 }
 
 void TTableFile::PackIndex(TIndexFile& indexFile, const std::string& indexName) {

@@ -89,6 +89,30 @@ TEST_F(TableIndexesTest, DuplicateInAPrimaryTagIsRefusedByTheDataset) {
     EXPECT_EQ(TagNames(0), std::vector<std::string>{"a"});
 }
 
+// The creation's own error reaches the caller, and the half-made tag is gone:
+// alone, with its production index file; beside another tag, the file stays.
+TEST_F(TableIndexesTest, APrimaryTagOverEqualKeysFailsWithTheKeyViolationAndLeavesNoTag) {
+    CreateNames({"a", "b", "a"});
+    const auto addPrimaryFails = [&] {
+        try {
+            Table.AddIndex("pname", "NAME", ixPrimary);
+            ADD_FAILURE() << "the primary tag was made";
+        } catch (const ETableError& error) {
+            EXPECT_NE(std::string(error.what()).find("Key violation"), std::string::npos) << error.what();
+        }
+    };
+    addPrimaryFails();
+    EXPECT_FALSE(platform::FileExists(Folder.File("test.mdx")));
+    EXPECT_TRUE(Table.GetIndexNames().empty());
+    Table.AddIndex("byname", "NAME", 0);
+    addPrimaryFails();
+    EXPECT_EQ(Table.GetIndexNames(), std::vector<std::string>{"BYNAME"});
+    Table.Close();
+    Table.Open();
+    EXPECT_EQ(Table.GetIndexNames(), std::vector<std::string>{"BYNAME"});
+    EXPECT_EQ(TagNames(0), (std::vector<std::string>{"a", "a", "b"}));
+}
+
 TEST_F(TableIndexesTest, RegeneratingRebuildsEveryIndexFromTheRecords) {
     CreateNames({"c", "a", "b"});
     Table.AddIndex("byname", "NAME", 0);

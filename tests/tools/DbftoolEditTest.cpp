@@ -1,6 +1,7 @@
 // dbftool's editing and maintenance commands: update, delete and recall on
-// physical record numbers, dump --deleted, pack and zap; and all of them
-// beside another process that holds the table open, as a running trainer does.
+// physical record numbers, dump --deleted, pack and zap; and all of them (and
+// the index commands) beside another process that holds the table open, as a
+// running trainer does.
 #include "DbftoolTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,29 @@ TEST_F(DbftoolEdit, PackAndZapNeedTheTableToThemselves) {
     EXPECT_EQ(Names(Dump(table, true)), (std::vector<std::string>{"one", "two", "three", "holder"}));
     Run({"pack", table});
     EXPECT_EQ(Names(Dump(table, true)), (std::vector<std::string>{"two", "three", "holder"}));
+}
+
+// The holder keeps the tag current with its own append; checking reads beside it.
+TEST_F(DbftoolEdit, IndexChangesNeedTheTableToThemselves) {
+    Run({"index", "create", table, "BYNAME", "NAME"});
+    TableHolder holder(table);
+    ASSERT_TRUE(holder.Holding());
+    const std::vector<std::vector<std::string>> changes{
+        {"index", "create", table, "BYQTY", "QTY"}, {"index", "drop", table, "BYNAME"}, {"reindex", table}};
+    for (const auto& change : changes) {
+        const RunResult result = RunTool(change);
+        EXPECT_EQ(result.ExitCode, 1) << change[1];
+        EXPECT_EQ(result.Err, "Exclusive access is required for this operation.\n") << change[1];
+    }
+    const RunResult checked = RunTool({"index", "check", table});
+    EXPECT_EQ(checked.ExitCode, 0) << checked.Err;
+    EXPECT_EQ(checked.Out, "BYNAME: ok, 4 entries\n");
+    EXPECT_EQ(holder.Release(), 0);
+    const std::vector<Json> listed = JsonLines(RunTool({"index", "list", table}).Out);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["tag"], "BYNAME");
+    Run({"index", "create", table, "BYQTY", "QTY"});
+    EXPECT_EQ(JsonLines(RunTool({"index", "list", table}).Out).size(), 2u);
 }
 
 TEST_F(DbftoolEdit, InfoAndDumpReadATableAnotherProcessHolds) {

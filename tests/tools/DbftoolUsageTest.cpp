@@ -72,6 +72,37 @@ TEST(DbftoolUsage, RecordNumbersArePositiveNumbers) {
     ExpectUsageError({"update", "t.dbf", "1", "{}", "{}"});
 }
 
+TEST(DbftoolUsage, IndexCommandLinesOutOfShapeAreUsageErrors) {
+    TempFolder folder;
+    const std::string table = folder.File("t.dbf");
+    const std::vector<std::vector<std::string>> lines{
+        {"index"},
+        {"index", "list"},
+        {"index", "rebuild", table},
+        {"index", "create", table, "BYNAME"},                                  // no expression
+        {"index", "create", table, "BYNAME", "NAME", "QTY"},
+        {"index", "create", table, "--ndx", "q.ndx", "BYNAME", "NAME"},        // a tag beside --ndx
+        {"index", "create", table, "--ndx", "q.ndx", "--ndx", "r.ndx", "NAME"},
+        {"index", "create", table, "BYNAME", "NAME", "--unique", "--distinct"},
+        {"index", "create", table, "--ndx", "q", "NAME"},                      // not a .ndx name
+        {"index", "list", table, "--ndx", "q.mdx"},
+        {"index", "list", table, "--ndx"},
+        {"index", "drop", table},
+        {"index", "drop", table, "A", "B"},
+        {"index", "check", table, "A", "B"},
+        {"reindex"},
+        {"reindex", table, "extra"},
+        {"pack", table, "--ndx", "q.ndx"},
+    };
+    for (const auto& line : lines) {
+        std::string joined;
+        for (const std::string& argument : line) joined += argument + " ";
+        SCOPED_TRACE(joined);
+        ExpectUsageError(line);
+    }
+    EXPECT_FALSE(std::filesystem::exists(table));
+}
+
 TEST(DbftoolUsage, HelpPrintsTheUsageAndSucceeds) {
     for (const char* flag : {"--help", "-h"}) {
         const RunResult result = RunTool({flag});

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -22,6 +23,11 @@ struct TSubcommands {
     CLI::App* Recall;
     CLI::App* Pack;
     CLI::App* Zap;
+    CLI::App* IndexList;
+    CLI::App* IndexCreate;
+    CLI::App* IndexDrop;
+    CLI::App* IndexCheck;
+    CLI::App* Reindex;
     CLI::Option* Language;
     CLI::Option* AppendFile;
     CLI::Option* AppendCsv;
@@ -43,9 +49,60 @@ void AddFilterOptions(CLI::App& command, TExpressionRequest& expression, CLI::Op
     }
 }
 
-TSubcommands DefineCommands(CLI::App& app, TRequest& request, std::string& languageText, int& updateRecNo) {
+// A single index file is named with its extension: without one the engine
+// would take the name for a tag of the production index.
+std::string NotASingleIndexName(const std::string& name) {
+    std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : std::string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".ndx" ? std::string() : "a single index file is named FILE.ndx: " + name;
+}
+
+// --ndx FILE, one file per occurrence, as often as it is given.
+CLI::Option* AddNdxOption(CLI::App& command, TIndexRequest& index) {
+    return command.add_option("--ndx", index.NdxFiles)
+        ->allow_extra_args(false)
+        ->check(CLI::Validator(NotASingleIndexName, "FILE.ndx"));
+}
+
+// index list|create|drop|check and reindex. index create takes TAG EXPR, or
+// EXPR alone beside --ndx FILE; createArguments holds them until then.
+void DefineIndexCommands(CLI::App& app, TSubcommands& commands, TRequest& request,
+                         std::vector<std::string>& createArguments) {
+    TIndexRequest& index = request.Index;
+    CLI::App* group = app.add_subcommand("index");
+    group->require_subcommand(1, 1);
+    commands.IndexList = AddTableCommand(*group, "list", request);
+    AddNdxOption(*commands.IndexList, index);
+    commands.IndexCreate = AddTableCommand(*group, "create", request);
+    commands.IndexCreate->add_option("TAG_EXPR", createArguments)->required()->expected(1, 2);
+    AddNdxOption(*commands.IndexCreate, index);
+    CLI::Option* unique = commands.IndexCreate->add_flag("--unique", index.Unique);
+    commands.IndexCreate->add_flag("--distinct", index.Distinct)->excludes(unique);
+    commands.IndexCreate->add_flag("--descending", index.Descending);
+    commands.IndexDrop = AddTableCommand(*group, "drop", request);
+    commands.IndexDrop->add_option("TAG", index.Tag)->required();
+    commands.IndexCheck = AddTableCommand(*group, "check", request);
+    commands.IndexCheck->add_option("TAG", index.Tag);
+    AddNdxOption(*commands.IndexCheck, index);
+    commands.Reindex = AddTableCommand(app, "reindex", request);
+    AddNdxOption(*commands.Reindex, index);
+}
+
+// TAG EXPR for a tag, EXPR alone for the one single index file of --ndx.
+void TakeCreateArguments(TIndexRequest& index, const std::vector<std::string>& arguments) {
+    if (index.NdxFiles.size() > 1) throw TUsageError("index create: one --ndx FILE at most");
+    if (index.NdxFiles.empty() && arguments.size() != 2) throw TUsageError("index create: TAG and EXPR are needed");
+    if (!index.NdxFiles.empty() && arguments.size() != 1)
+        throw TUsageError("index create: with --ndx FILE only EXPR is given, no TAG");
+    if (arguments.size() == 2) index.Tag = arguments.front();
+    index.Expression = arguments.back();
+}
+
+TSubcommands DefineCommands(CLI::App& app, TRequest& request, std::string& languageText, int& updateRecNo,
+                            std::vector<std::string>& createArguments) {
     TSubcommands commands{};
     commands.Info = AddTableCommand(app, "info", request);
+    AddNdxOption(*commands.Info, request.Index);
     commands.Dump = AddTableCommand(app, "dump", request);
     commands.Dump->add_flag("--deleted", request.WithDeleted);
     CLI::Option* filter = commands.Dump->add_option("--filter", request.Expression.Text);
@@ -73,6 +130,7 @@ TSubcommands DefineCommands(CLI::App& app, TRequest& request, std::string& langu
     commands.Recall->add_option("RECNO", request.RecNos)->required()->check(CLI::PositiveNumber);
     commands.Pack = AddTableCommand(app, "pack", request);
     commands.Zap = AddTableCommand(app, "zap", request);
+    DefineIndexCommands(app, commands, request, createArguments);
     return commands;
 }
 
@@ -86,6 +144,11 @@ TCommand ChosenCommand(const TSubcommands& commands) {
     if (commands.Recall->parsed()) return TCommand::Recall;
     if (commands.Pack->parsed()) return TCommand::Pack;
     if (commands.Zap->parsed()) return TCommand::Zap;
+    if (commands.IndexList->parsed()) return TCommand::IndexList;
+    if (commands.IndexCreate->parsed()) return TCommand::IndexCreate;
+    if (commands.IndexDrop->parsed()) return TCommand::IndexDrop;
+    if (commands.IndexCheck->parsed()) return TCommand::IndexCheck;
+    if (commands.Reindex->parsed()) return TCommand::Reindex;
     return TCommand::Info;
 }
 
@@ -106,12 +169,13 @@ std::optional<TRequest> ParseCommandLine(int argc, char** argv) {
     TRequest request;
     std::string languageText;
     int updateRecNo = 0;
+    std::vector<std::string> createArguments;
     CLI::App app("dbftool", "dbftool");
     app.require_subcommand(1, 1);
     // Every command takes it, after its name as well as before.
     app.fallthrough();
     app.add_option("--codepage", request.CodePage)->check(CLI::Range(1, 65535));
-    const TSubcommands commands = DefineCommands(app, request, languageText, updateRecNo);
+    const TSubcommands commands = DefineCommands(app, request, languageText, updateRecNo, createArguments);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -123,6 +187,7 @@ std::optional<TRequest> ParseCommandLine(int argc, char** argv) {
     }
     request.Command = ChosenCommand(commands);
     if (request.Command == TCommand::Update) request.RecNos = {updateRecNo};
+    if (request.Command == TCommand::IndexCreate) TakeCreateArguments(request.Index, createArguments);
     if (request.Command == TCommand::Append && commands.AppendCsv->count() > 0)
         request.InputFormat = TInputFormat::Csv;
     if (request.Command == TCommand::Create && commands.Language->count() > 0) {

@@ -1,7 +1,8 @@
 // The command line of dbftool, parsed into one request. Parsing checks the
 // shape of the arguments only (a known command, the arguments it takes, a
 // level of 3, 4, 7 or 25, a language id of 0 to 255, record numbers of 1 or
-// more); what the arguments mean is the commands' business.
+// more, single index files named with the .ndx extension); what the
+// arguments mean is the commands' business.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,10 @@
 
 namespace dbftool {
 
-enum class TCommand { Info, Dump, Eval, Create, Append, Update, Delete, Recall, Pack, Zap };
+enum class TCommand {
+    Info, Dump, Eval, Create, Append, Update, Delete, Recall, Pack, Zap,
+    IndexList, IndexCreate, IndexDrop, IndexCheck, Reindex
+};
 
 // What append reads: JSON Lines, or with --csv a CSV catalogue.
 enum class TInputFormat { JsonLines, Csv };
@@ -22,6 +26,17 @@ struct TExpressionRequest {
     bool IgnoreCase = false;                // --ignore-case
     bool NoPartial = false;                 // --no-partial
     bool Raw = false;                       // eval --raw
+};
+
+// The index commands' arguments. For index create, a tag of the production
+// index is made unless NdxFiles holds the one single index file to make.
+struct TIndexRequest {
+    std::vector<std::string> NdxFiles;      // --ndx FILE, as given
+    std::string Tag;                        // index create/drop TAG, index check [TAG]
+    std::string Expression;                 // index create EXPR
+    bool Unique = false;                    // --unique
+    bool Distinct = false;                  // --distinct
+    bool Descending = false;                // --descending
 };
 
 struct TRequest {
@@ -38,6 +53,7 @@ struct TRequest {
     std::string Json;                       // update
     bool PlainForms = false;                // append, update --plain-forms
     int CodePage = 0;                       // --codepage, before or after the command; 0: none
+    TIndexRequest Index;                    // info --ndx, the index commands, reindex
 };
 
 // Raises TUsageError for a command line the tool cannot take; answers nullopt

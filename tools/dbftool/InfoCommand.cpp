@@ -1,5 +1,7 @@
 #include "InfoCommand.h"
 
+#include "IndexAccess.h"
+#include "IndexListing.h"
 #include "JsonOutput.h"
 #include "TableAccess.h"
 
@@ -52,7 +54,7 @@ std::string DialectName(int level) {
     }
 }
 
-nlohmann::ordered_json TableInfo(dbf::TTable& table) {
+nlohmann::ordered_json TableInfo(dbf::TTable& table, const std::vector<std::string>& ndxFiles) {
     const dbf::TTableHeaderFacts facts = table.HeaderFacts();
     nlohmann::ordered_json info;
     info["file"] = table.TableFileName();
@@ -68,13 +70,14 @@ nlohmann::ordered_json TableInfo(dbf::TTable& table) {
     info["codePage"] = table.CodePage();
     info["memo"] = MemoInfo(facts);
     info["fields"] = FieldList(table.FieldDescriptors());
-    info["indexes"] = nlohmann::ordered_json::array();
+    info["indexes"] = IndexObjects(table, ndxFiles);
     return info;
 }
 
-void RunInfo(const std::string& tablePath, std::ostream& out) {
+void RunInfo(const std::string& tablePath, const std::vector<std::string>& ndxFiles, std::ostream& out) {
     std::unique_ptr<dbf::TTable> table = OpenTable(tablePath, TAccess::ReadOnly, false);
-    WriteJsonLine(TableInfo(*table), out);
+    OpenSingleIndexes(*table, ndxFiles);
+    WriteJsonLine(TableInfo(*table, ndxFiles), out);
 }
 
 }  // namespace dbftool

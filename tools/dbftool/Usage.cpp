@@ -7,8 +7,9 @@ const std::string& UsageText() {
         R"(Usage: dbftool COMMAND TABLE [ARGUMENTS]
 
 Commands:
-  info TABLE
-      One JSON object: the table's header facts, its fields and its indexes.
+  info TABLE [--ndx FILE]...
+      One JSON object: the table's header facts, its fields and its indexes
+      (as index list prints them).
   dump TABLE [--deleted] [--filter EXPR [--ignore-case] [--no-partial]]
       One JSON object per record, in walk order (JSON Lines): "_recno", then
       each field by its name. Deleted records are left out; with --deleted they
@@ -54,6 +55,33 @@ Commands:
       Removes the deleted records for good. Needs exclusive access.
   zap TABLE
       Removes every record. Needs exclusive access.
+  index list TABLE [--ndx FILE]...
+      One JSON object per index (JSON Lines): the tags of the production
+      index, then each single index file given, e.g. {"file":"t.mdx",
+      "tag":"BYNAME","expression":"NAME","keyType":"character","unique":false,
+      "distinct":false,"descending":false}. keyType is character, numeric or
+      date; a single index file has "tag":null.
+  index create TABLE TAG EXPR [--unique|--distinct] [--descending]
+  index create TABLE --ndx FILE EXPR [--unique|--distinct] [--descending]
+      Makes the tag TAG of the production index (and the index file, when the
+      table has none) or, with --ndx, the single index file FILE, keyed by
+      the dBASE expression EXPR (see Expressions) and filled from every
+      record. With --unique only the first record of each key is indexed;
+      with --distinct a second record of a key is refused, so the command
+      fails on a table that has one, and so do later changes that would make
+      one. A tag or file of that name is not replaced. TAG has 1 to 10
+      letters, digits or _, a letter first; a FoxPro table takes single
+      index files only. Needs exclusive access.
+  index drop TABLE TAG
+      Removes the tag from the production index; with its last tag the index
+      file goes. Needs exclusive access.
+  index check TABLE [TAG] [--ndx FILE]...
+      Checks every tag (or only TAG) and each single index file given against
+      the records: "NAME: ok, N entries" for a sound index, else one line
+      "NAME: PROBLEM" per problem found, and the command fails.
+  reindex TABLE [--ndx FILE]...
+      Rebuilds every index of the table, and each single index file given,
+      from the records. Needs exclusive access.
 
 Values: character fields are strings, numeric fields numbers, logical fields
 true or false, dates "YYYY-MM-DD", timestamps "YYYY-MM-DDTHH:MM:SS.mmm", memo
@@ -88,8 +116,15 @@ its position (1 for the first character). A dump filter must give a boolean.
 without it such text is taken as text of the system's ANSI code page. The
 table's bytes are not changed by it.
 
-info, dump and eval open the table read-only; the other commands open it
-shared, so they work beside other programs that have it open.
+Indexes: the production index (TABLE with .mdx) opens with the table, and
+every command that changes records keeps its tags current. Single index
+files (.ndx) are not recorded in the table: a command opens one only when
+given as --ndx FILE (a path from the working folder), so the records changed
+without it leave it stale until reindex rebuilds it.
+
+info, dump, eval, index list and index check open the table read-only; the
+other commands open it shared, so they work beside other programs that have
+it open.
 
 Exit status: 0 on success, 1 when the command fails (the reason on standard
 error), 2 for a command line that is not understood (with this text).

@@ -7,6 +7,9 @@
 #include "DumpCommand.h"
 #include "EvalCommand.h"
 #include "EditCommands.h"
+#include "IndexCheckCommand.h"
+#include "IndexCommands.h"
+#include "IndexListing.h"
 #include "InfoCommand.h"
 #include "MaintenanceCommands.h"
 #include "TableAccess.h"
@@ -27,7 +30,7 @@ void Run(const dbftool::TRequest& request) {
     using dbftool::TCommand;
     dbftool::SetDefaultCodePage(request.CodePage);
     switch (request.Command) {
-        case TCommand::Info: dbftool::RunInfo(request.Table, std::cout); break;
+        case TCommand::Info: dbftool::RunInfo(request.Table, request.Index.NdxFiles, std::cout); break;
         case TCommand::Dump: dbftool::RunDump(request.Table, request.WithDeleted, request.Expression, std::cout); break;
         case TCommand::Eval: dbftool::RunEval(request.Table, request.Expression, std::cout); break;
         case TCommand::Create: dbftool::RunCreate(request); break;
@@ -39,6 +42,11 @@ void Run(const dbftool::TRequest& request) {
         case TCommand::Recall: dbftool::RunRecall(request.Table, request.RecNos); break;
         case TCommand::Pack: dbftool::RunPack(request.Table); break;
         case TCommand::Zap: dbftool::RunZap(request.Table); break;
+        case TCommand::IndexList: dbftool::RunIndexList(request.Table, request.Index.NdxFiles, std::cout); break;
+        case TCommand::IndexCreate: dbftool::RunIndexCreate(request.Table, request.Index); break;
+        case TCommand::IndexDrop: dbftool::RunIndexDrop(request.Table, request.Index); break;
+        case TCommand::IndexCheck: dbftool::RunIndexCheck(request.Table, request.Index, std::cout); break;
+        case TCommand::Reindex: dbftool::RunReindex(request.Table, request.Index); break;
     }
     std::cout.flush();
 }
