@@ -5,13 +5,17 @@
 // pipe; every round kills it after a random delay and checks the table.
 #include "PagedFileTestSupport.h"
 
+#include "dbf/index_check.h"
+#include "dbf/index_file.h"
 #include "dbf/table.h"
+#include "dbf/table_file.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <poll.h>
 #include <random>
@@ -141,31 +145,72 @@ protected:
         return seen;
     }
 
+    // Rebuilds every index as reindex does and answers what the index
+    // checker then finds wrong with the production index ("" when sound).
+    std::string ReindexAndCheck() {
+        dbf::TTable table;
+        table.SetTableName(TablePath());
+        table.SetExclusive(true);
+        table.Open();
+        table.RegenerateIndexes();
+        dbf::TTableFile& file = *table.TableFile();
+        if (file.MdxFile() == nullptr) return "the production index did not open";
+        std::string problems;
+        for (const std::string& p : dbf::CheckIndexFile(file, *file.MdxFile())) problems += p + "\n";
+        return problems;
+    }
+
+    // Kills a worker at a random moment, round after round, and checks the
+    // table after each kill; check (when set) looks at the table afterwards.
+    void KillRounds(int rounds, const std::function<void(int round)>& check = {}) {
+        const unsigned seed = std::random_device{}();
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> delayMicroseconds(0, 30000);
+        std::set<int> finished;
+        for (int round = 0; round < rounds; ++round) {
+            TCrashWorker worker(TablePath(), round * 100000 + 1);
+            ASSERT_TRUE(worker.WaitUntilReady()) << "round " << round;
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+            const std::vector<int> ids = worker.KillAndCollect();
+            ASSERT_TRUE(WIFSIGNALED(worker.Status())) << "the worker ended by itself, round " << round;
+            finished.insert(ids.begin(), ids.end());
+
+            const std::map<int, int> seen = CheckTable();
+            for (const auto& [id, count] : seen) EXPECT_EQ(count, 1) << "R" << id << " twice";
+            for (int id : finished) EXPECT_TRUE(seen.count(id)) << "finished append R" << id << " lost, round " << round;
+            if (check) check(round);
+            if (HasFailure()) break;
+        }
+        RecordProperty("FinishedAppends", static_cast<int>(finished.size()));
+        EXPECT_GT(finished.size(), 0u) << "no append finished before a kill";
+    }
+
     ScratchFolder Folder;
 };
 
-TEST_F(CrashConsistency, EveryFinishedAppendSurvivesAKillAtARandomMoment) {
-    constexpr int kRounds = 30;
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 30000);
-    std::set<int> finished;
-    for (int round = 0; round < kRounds; ++round) {
-        TCrashWorker worker(TablePath(), round * 100000 + 1);
-        ASSERT_TRUE(worker.WaitUntilReady()) << "round " << round;
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-        const std::vector<int> ids = worker.KillAndCollect();
-        ASSERT_TRUE(WIFSIGNALED(worker.Status())) << "the worker ended by itself, round " << round;
-        finished.insert(ids.begin(), ids.end());
+TEST_F(CrashConsistency, EveryFinishedAppendSurvivesAKillAtARandomMoment) { KillRounds(30); }
 
-        const std::map<int, int> seen = CheckTable();
-        for (const auto& [id, count] : seen) EXPECT_EQ(count, 1) << "R" << id << " twice";
-        for (int id : finished) EXPECT_TRUE(seen.count(id)) << "finished append R" << id << " lost, round " << round;
-        if (HasFailure()) break;
+// With two tags kept up by every append, a kill may leave the index behind
+// the table (an entry for a record never written, a split cut short). The
+// table keeps every finished record all the same, the next process opens and
+// appends to it, and reindex gives tags the checker accepts.
+TEST_F(CrashConsistency, WithTwoTagsTheRecordsSurviveAndReindexRestoresTheTags) {
+    {
+        dbf::TTable table;
+        table.SetTableName(TablePath());
+        table.SetExclusive(true);
+        table.Open();
+        table.AddIndex("byname", "NAME", 0);
+        table.AddIndex("bysize", "SIZE", dbf::ixDescending);
     }
-    RecordProperty("FinishedAppends", static_cast<int>(finished.size()));
-    EXPECT_GT(finished.size(), 0u) << "no append finished before a kill";
+    KillRounds(12, [&](int round) {
+        // Every other round the next worker goes on with the index as the kill left it.
+        if (round % 2 == 1) {
+            EXPECT_EQ(ReindexAndCheck(), "") << "round " << round;
+        }
+    });
+    EXPECT_EQ(ReindexAndCheck(), "");
 }
 
 }  // namespace
