@@ -20,6 +20,9 @@
 //   RecordDeleted, RecordRecalled: every tag of the file, undo included)
 //   holds the lock on block 0 from its first read to its last write, so the
 //   changes of several processes never interleave inside one tree.
+// - A node that cannot be written while a split makes room (the new block,
+//   the write a full disk refuses) raises ETableWriteError before the tree
+//   on disk changes; the tags this call had changed already are put back.
 // - Damaged trees (a block outside the file, a node with more entries than
 //   fit, a path deeper than any real tree, leaves at different depths) raise
 //   ETableError "Index file "%s" is damaged: ..."; nothing loops or reads
@@ -200,6 +203,7 @@ private:
     // Maintenance (index_maintenance.cpp).
     bool InsertKey(const uint8_t* record);
     bool InsertCurrent();
+    void RemoveFromTags(int count, const uint8_t* record);
     void DeleteKey(const uint8_t* record);
     void DeleteCurrent();
     bool UpdateCurrent(const uint8_t* oldRecord, const uint8_t* newRecord);

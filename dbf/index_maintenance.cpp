@@ -74,14 +74,27 @@ bool TIndexFile::Insert(int32_t recNo, const uint8_t* record) {
     TSelectionKeeper keeper(*this);
     for (int i = 0; i < TagCount(); ++i) {
         SelectIndexVars(i);
-        if (InsertKey(record)) continue;
-        for (int j = 0; j < i; ++j) {
-            SelectIndexVars(j);
-            DeleteKey(record);
+        bool inserted = false;
+        try {
+            inserted = InsertKey(record);
+        } catch (const ETableWriteError&) {
+            ResetError();
+            RemoveFromTags(i, record);
+            throw;
         }
+        if (inserted) continue;
+        RemoveFromTags(i, record);
         return false;
     }
     return true;
+}
+
+// The undo of an insertion into the tags before count.
+void TIndexFile::RemoveFromTags(int count, const uint8_t* record) {
+    for (int j = 0; j < count; ++j) {
+        SelectIndexVars(j);
+        DeleteKey(record);
+    }
 }
 
 void TIndexFile::Delete(int32_t recNo, const uint8_t* record) {
@@ -104,7 +117,15 @@ bool TIndexFile::Update(int32_t recNo, const uint8_t* oldRecord, const uint8_t* 
     if (!MaintainsAll()) return UpdateCurrent(oldRecord, newRecord);
     TSelectionKeeper keeper(*this);
     for (int i = 0; i < TagCount(); ++i) {
-        if (UpdateIndex(i, oldRecord, newRecord)) continue;
+        bool updated = false;
+        try {
+            updated = UpdateIndex(i, oldRecord, newRecord);
+        } catch (const ETableWriteError&) {
+            ResetError();
+            for (int j = i - 1; j >= 0; --j) UpdateIndex(j, newRecord, oldRecord);
+            throw;
+        }
+        if (updated) continue;
         for (int j = i - 1; j >= 0; --j) UpdateIndex(j, newRecord, oldRecord);
         return false;
     }
@@ -211,13 +232,14 @@ bool TIndexFile::UpdateCurrent(const uint8_t* oldRecord, const uint8_t* newRecor
     const uint8_t* newPrepared = ExtractKeyFromBuffer(newRecord);
     const std::vector<uint8_t> newKey(newPrepared, newPrepared + keyLen);
     if (CompareKeys(oldKey.data(), newKey.data()) == 0) return true;
+    // The new key goes in before the old one goes out: an insertion that is
+    // refused (a key violation, a node that cannot be written) then leaves
+    // the tag as it was, with nothing to put back.
+    FUserKey = newKey.data();
+    if (!InsertCurrent()) return false;
     FUserKey = oldKey.data();
     DeleteCurrent();
-    FUserKey = newKey.data();
-    if (InsertCurrent()) return true;
-    FUserKey = oldKey.data();
-    InsertCurrent();
-    return false;
+    return true;
 }
 
 void TIndexFile::ConstructInsertErrorMsg(int32_t foundRecNo) {

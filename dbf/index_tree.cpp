@@ -7,6 +7,7 @@
 #include "dbf/index_file.h"
 
 #include "dbf/index_format.h"
+#include "dbf/messages.h"
 
 #include <cstring>
 
@@ -148,12 +149,17 @@ void TIndexFile::AddNewLevel() {
     root->SetPointer(0, old.PageNo());
     root->SetNumEntries(0);
     WriteNode(*root);
-    Put32(TagHeader() + kHdrRootPage, static_cast<uint32_t>(root->PageNo()));
-    WriteTagHeader();
+    // The tag takes the new root only once it is in the file.
+    const bool written = !WriteError();
+    if (written) {
+        Put32(TagHeader() + kHdrRootPage, static_cast<uint32_t>(root->PageNo()));
+        WriteTagHeader();
+    }
     if (lock) {
         FHeaderLocked = false;
         UnlockPage(0);
     }
+    if (!written) throw ETableWriteError(msg::WriteIndexError);
     FPath.insert(FPath.begin(), std::move(root));
 }
 
@@ -183,7 +189,13 @@ void TIndexFile::Split(size_t parentLevel, const uint8_t* key, bool afterEqual) 
     sibling->SetNumEntries(c);
     for (int i = b; i < node.NumKeys(); ++i) node.ZeroEntry(i);
     node.SetNumEntries(inner ? b - 1 : b);
+    // The new block is the write that grows the file, the one a full disk
+    // refuses; until it is written the tree on disk is untouched.
     WriteNode(*sibling);
+    if (WriteError()) {
+        FPath.resize(parentLevel + 1);  // the node's page object holds the unwritten half
+        throw ETableWriteError(msg::WriteIndexError);
+    }
     WriteNode(node);
 
     const int p = parent.EntryNo();

@@ -232,6 +232,7 @@ private:
     // Appends.
     int32_t LockNewRecordNumber();
     void InsertIntoIndexes(int32_t recNo, const uint8_t* buffer);
+    void UpdateIndexes(int32_t recNo, const uint8_t* buffer);
     void DeleteFromIndexes(size_t count, int32_t recNo, const uint8_t* buffer);
     void CountAndWriteRecord(int32_t recNo, uint8_t* buffer);
     void CountNewRecord(int32_t recNo);

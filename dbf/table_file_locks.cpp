@@ -51,11 +51,7 @@ void TTableFile::LockRecord(int32_t recNo, uint8_t* buffer) {
 }
 
 void TTableFile::UnlockRecord(int32_t recNo, const uint8_t* buffer) {
-    for (size_t i = 0; i < FIndexFiles.size(); ++i) {
-        if (FIndexFiles[i]->Update(recNo, FPrevBuffer.data(), buffer)) continue;
-        for (size_t done = 0; done < i; ++done) FIndexFiles[done]->Update(recNo, buffer, FPrevBuffer.data());
-        FIndexFiles[i]->RaiseKeyViolation();
-    }
+    UpdateIndexes(recNo, buffer);
     WriteRecord(recNo, buffer);
     // A post that did not reach the file must not pass for a success. The
     // edit stays pending, so the lock stays held until it is cancelled.
@@ -67,6 +63,34 @@ void TTableFile::UnlockRecord(int32_t recNo, const uint8_t* buffer) {
         throw ETableWriteError(msg::WriteError);
     }
     UnlockPage(recNo);
+}
+
+// Every index takes the record's new keys, or none does: a key violation or
+// an index that cannot be written puts the indexes already changed back, and
+// the record is not written.
+void TTableFile::UpdateIndexes(int32_t recNo, const uint8_t* buffer) {
+    const auto putBack = [&](size_t count) {
+        for (size_t done = 0; done < count; ++done) FIndexFiles[done]->Update(recNo, buffer, FPrevBuffer.data());
+    };
+    for (size_t i = 0; i < FIndexFiles.size(); ++i) {
+        bool updated = false;
+        try {
+            updated = FIndexFiles[i]->Update(recNo, FPrevBuffer.data(), buffer);
+        } catch (...) {
+            putBack(i);
+            throw;
+        }
+        if (!updated) {
+            putBack(i);
+            FIndexFiles[i]->RaiseKeyViolation();
+        }
+        if (!FIndexFiles[i]->WriteError()) continue;
+        FIndexFiles[i]->ResetError();
+        FIndexFiles[i]->Update(recNo, buffer, FPrevBuffer.data());
+        FIndexFiles[i]->ResetError();
+        putBack(i);
+        throw ETableWriteError(msg::WriteIndexError);
+    }
 }
 
 void TTableFile::WriteLockInfo(uint8_t* buffer) const {

@@ -9,6 +9,7 @@
 #include "dbf/index_file.h"
 #include "dbf/table_file.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -91,6 +92,38 @@ TEST_F(MultiProcessIndex, KeyChangesBesideAppendsKeepEveryTagSound) {
     int records = 0;
     EXPECT_EQ(CheckTags(records), "");
     EXPECT_EQ(records, kExisting + kAppended);
+}
+
+// A process that may not grow any file changes keys until a change needs a
+// new index node. That post fails with the index write error, the record on
+// disk stays as it was, and both tags stay sound and keep the old key.
+TEST_F(MultiProcessIndex, AWriteFaultWhileSplittingChangesNothing) {
+    constexpr int kRecords = 300;
+    auto worker = OpenedWorker(TablePath());
+    ASSERT_EQ(worker->Ask("append S " + std::to_string(kRecords)), "ok");
+    ASSERT_GE(std::filesystem::file_size(MdxPath()), std::filesystem::file_size(TablePath()))
+        << "the limit must leave every record of the table writable";
+    ASSERT_EQ(worker->Ask("limit " + std::to_string(std::filesystem::file_size(MdxPath()))), "ok");
+    int failedAt = 0;
+    std::vector<uint8_t> tableBefore;
+    for (int recNo = 1; recNo <= kRecords && failedAt == 0; ++recNo) {
+        tableBefore = TableBytes();
+        ASSERT_EQ(worker->Ask("edit " + std::to_string(recNo)), "ok");
+        ASSERT_EQ(worker->Ask(std::string("set ") + kWorkerNameField + " " + WorkerRecordName("M", recNo)), "ok");
+        const std::string reply = worker->Ask("post");
+        if (reply == "ok") continue;
+        EXPECT_EQ(reply, "error Error while writing occurred; indexes probably corrupted. (Disk full?)");
+        EXPECT_EQ(worker->Ask("cancel"), "ok");
+        failedAt = recNo;
+    }
+    ASSERT_NE(failedAt, 0) << "no key change needed a new node";
+    worker.reset();
+    EXPECT_EQ(TableBytes(), tableBefore);
+    int records = 0;
+    EXPECT_EQ(CheckTags(records), "");
+    Table.Open();
+    Table.SetPhysicalRecNo(failedAt);
+    EXPECT_EQ(Table.FieldByName(kWorkerNameField).AsString(), WorkerRecordName("S", failedAt));
 }
 
 TEST_F(MultiProcessIndex, ReadOnlyOpenNeverWritesTheIndex) {
