@@ -192,10 +192,20 @@ bool TTableFile::UpdateMemoBit() {
 // The production index opens with the table. The table header is only
 // rewritten by the caller, so an unlinked index is forgotten on disk too.
 bool TTableFile::HandleProductionIndex() {
+    FProductionIndexProblem.clear();
     if (FTableVersion == xFoxPro || Header()[kMdxFlagOffset] == 0) return false;
     if (!IsMemoryMode(Mode()) && platform::FileExists(MdxFileName())) {
         auto file = NewIndexFile(MdxFileName(), false);
-        file->Open();
+        try {
+            file->Open();
+        } catch (const ETableError& error) {
+            // A production index that cannot be read: a reader goes on
+            // without it and leaves the file as it is; a writer would leave
+            // it behind its changes, so the table stays closed for writing.
+            if (Mode() != pfReadOnly) throw;
+            FProductionIndexProblem = error.what();
+            return false;
+        }
         if (file->ForceClose()) return false;
         FMdxFile = file.get();
         AddIndexNames(*file, std::string());

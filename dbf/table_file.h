@@ -177,6 +177,9 @@ public:
     // default open code page. Set before Open.
     void SetDefaultCodePage(uint32_t value) { FDefaultCodePage = value; }
     bool ForceClose() const { return FForceClose; }
+    // Why the production index named by the header was left closed when the
+    // table was opened read-only (its damage message); empty when it opened.
+    const std::string& ProductionIndexProblem() const { return FProductionIndexProblem; }
     bool CopyDateTimeAsString() const { return FCopyDateTimeAsString; }
     void SetCopyDateTimeAsString(bool value) { FCopyDateTimeAsString = value; }
     TDateTimeHandling DateTimeHandling() const { return FDateTimeHandling; }
@@ -286,6 +289,7 @@ private:
     uint32_t FDefaultCodePage = 0;
     uint8_t FFileLangId = 0;
     bool FForceClose = false;
+    std::string FProductionIndexProblem;
     TFieldDescriptor* FLockField = nullptr;
     TFieldDescriptor* FNullField = nullptr;
     bool FAutoIncPresent = false;

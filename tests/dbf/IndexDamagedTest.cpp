@@ -3,6 +3,7 @@
 // the single indexes of the real-file collection open and walk in the order
 // their manifest gives.
 #include "IndexTestSupport.h"
+#include "ExceptionMessage.h"
 
 #include "dbf/index_check.h"
 
@@ -92,6 +93,52 @@ TEST(IndexDamageHeaderTest, OversizedKeyLengthIsCappedOnOpen) {
     EXPECT_EQ(index->KeyLen(), 100);
     EXPECT_LE(index->NumKeys() * (index->KeyLen() + 8), 512 - 4);
 }
+
+// A production index whose header cannot be read: the table opens for
+// reading without it, opening for writing is refused with the damage, and
+// the index file is never written either way.
+struct ProductionHeaderDamage {
+    const char* Name;
+    void (*Damage)(std::vector<uint8_t>& bytes);
+};
+
+class ProductionHeaderDamageTest : public ::testing::TestWithParam<ProductionHeaderDamage> {};
+
+TEST_P(ProductionHeaderDamageTest, TableOpensForReadingAndTheIndexIsLeftAlone) {
+    ScratchFolder folder;
+    const std::string table = folder.File("p.dbf");
+    CreateKeyTable(table);
+    {
+        TTableFile file;
+        OpenTable(file, table, pfExclusiveOpen);
+        file.OpenIndex("byname", "NAME", 0, true);
+        for (const char* name : {"B", "A", "C"}) {
+            auto record = KeyRecord(file, name);
+            file.Insert(record.data());
+        }
+    }
+    auto bytes = FileBytes(folder.File("p.mdx"));
+    GetParam().Damage(bytes);
+    WriteFileBytes(folder.File("p.mdx"), bytes);
+
+    TTableFile reader;
+    OpenTable(reader, table, pfReadOnly);
+    EXPECT_EQ(reader.GetRecordCount(), 3);
+    EXPECT_EQ(reader.MdxFile(), nullptr);
+    reader.Close();
+
+    TTableFile writer;
+    const std::string message = testsupport::MessageOf([&] { OpenTable(writer, table, pfReadWriteOpen); });
+    EXPECT_NE(message.find("is damaged"), std::string::npos) << message;
+    EXPECT_EQ(FileBytes(folder.File("p.mdx")), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, ProductionHeaderDamageTest,
+    ::testing::Values(ProductionHeaderDamage{"tag_header_outside_the_file",
+                                             [](std::vector<uint8_t>& b) { b[544] = b[545] = 0xFF; }},
+                      ProductionHeaderDamage{"header_cut_short", [](std::vector<uint8_t>& b) { b.resize(1000); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 const std::string kRealFiles = QUARZEL_REALFILES_DIR;
 

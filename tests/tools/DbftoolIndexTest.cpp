@@ -252,6 +252,28 @@ INSTANTIATE_TEST_SUITE_P(
                                  "record 4 is filed under a key its expression no longer gives"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A production index whose tag table points outside the file cannot be opened
+// at all: dump still reads the table, check names the damage and the way out,
+// commands that change the table are refused, and the file is never written.
+TEST_F(DbftoolIndex, AnUnreadableProductionIndexIsReportedAndLeftAlone) {
+    MakeThreeIndexes();
+    const std::string mdx = folder.File("t.mdx");
+    std::string bytes = ReadFile(mdx);
+    bytes[544] = bytes[545] = '\xFF';  // the first tag's header block
+    WriteFile(mdx, bytes);
+
+    EXPECT_EQ(JsonLines(Run({"dump", table})).size(), 4u);
+    const RunResult checked = RunTool({"index", "check", table, "--ndx", ndx});
+    EXPECT_EQ(checked.ExitCode, 1);
+    EXPECT_EQ(checked.Out, "Index file \"" + mdx + "\" is damaged: tag header outside the file.\n" + ndx +
+                               ": ok, 4 entries\n");
+    EXPECT_EQ(checked.Err, "The production index cannot be read; remove it and create its tags again.\n");
+    const RunResult appended = RunTool({"append", table, "--csv", "/dev/null"});
+    EXPECT_EQ(appended.ExitCode, 1);
+    EXPECT_NE(appended.Err.find("is damaged"), std::string::npos) << appended.Err;
+    EXPECT_EQ(ReadFile(mdx), bytes);
+}
+
 // --- a peer ---------------------------------------------------------------------------
 
 TEST_F(DbftoolIndex, XBaseWalksASingleIndexTheToolMadeInKeyOrder) {

@@ -41,8 +41,12 @@ bool CheckOne(dbf::TTable& table, const TIndexEntry& entry, std::ostream& out) {
 void RunIndexCheck(const std::string& tablePath, const TIndexRequest& request, std::ostream& out) {
     std::unique_ptr<dbf::TTable> table = OpenTable(tablePath, TAccess::ReadOnly, false);
     OpenSingleIndexes(*table, request.NdxFiles);
-    const std::vector<TIndexEntry> entries = IndexesToCheck(*table, request);
-    if (entries.empty()) {
+    // A production index too damaged to open is left closed by a read-only open.
+    const std::string& unreadable = table->TableFile()->ProductionIndexProblem();
+    if (!unreadable.empty()) out << unreadable << '\n';
+    const std::vector<TIndexEntry> entries =
+        unreadable.empty() ? IndexesToCheck(*table, request) : SingleIndexes(*table, request.NdxFiles);
+    if (entries.empty() && unreadable.empty()) {
         out << "The table has no index to check.\n";
         return;
     }
@@ -50,6 +54,8 @@ void RunIndexCheck(const std::string& tablePath, const TIndexRequest& request, s
     for (const TIndexEntry& entry : entries)
         if (!CheckOne(*table, entry, out)) ++damaged;
     out.flush();
+    if (!unreadable.empty())
+        throw TToolError("The production index cannot be read; remove it and create its tags again.");
     if (damaged > 0)
         throw TToolError(std::to_string(damaged) + " of " + std::to_string(entries.size()) +
                          " indexes damaged; reindex rebuilds them.");
