@@ -1,5 +1,7 @@
 // Perl's XBase::Index reads the single and production indexes the engine
-// writes, in the engine's key order, over enough records for several levels.
+// writes, in the engine's key order, over enough records for several levels:
+// character keys, numeric keys (doubles in a .ndx, the decimal form in a
+// .mdx), date order through DTOS, and keys in code pages 850 and 1252.
 #include "IndexTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <numeric>
+#include <sstream>
 
 using namespace dbf;
 
@@ -66,5 +72,205 @@ INSTANTIATE_TEST_SUITE_P(Kinds, IndexInteropTest,
                          ::testing::Values(InteropCase{"single", "peer.ndx", "peer.ndx", ""},
                                            InteropCase{"production", "byname", "peer.mdx", "BYNAME"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// --- keys beyond plain characters --------------------------------------------
+
+// How a key of a case is printed on both sides: the bytes in hex, or (for a
+// single index's numeric key, which XBase decodes) the number itself.
+enum class KeyForm { Hex, Number };
+
+// The order the records must take, worked out from the values put in, so a
+// fault shared by the engine's own walk and the file still shows: by NUM, by
+// BORN, by the bytes of NAME (a single index collates binary), or by the
+// language driver, where only the engine knows the order and the test checks
+// that it differs from the bytes' order (else the case would prove nothing).
+enum class Order { ByNum, ByBorn, ByNameBytes, ByCollation };
+
+struct KeyCase {
+    const char* Name;
+    uint8_t LangId;
+    int CodePage;  // the driver's, for the umlauts in NAME
+    const char* IndexName;
+    const char* File;
+    const char* Tag;  // empty for a single index
+    const char* Expression;
+    int Count;
+    KeyForm Form;
+    Order Expected;
+    int MinLeafDepth;  // 2: root, inner level, leaves
+};
+
+// One record's values; NAME in the table's code page.
+struct KeyValues {
+    std::string Name;
+    double Num;
+    std::string Born;
+};
+
+// Upper and lower case ä ö ü, and ß, in the table's code page, among plain
+// letters on both sides of them in ASCII.
+std::vector<std::string> NameAlphabet(int codePage) {
+    const char* umlauts = codePage == 850 ? "\x84\x94\x81\xE1\x8E\x99\x9A" : "\xE4\xF6\xFC\xDF\xC4\xD6\xDC";
+    std::vector<std::string> alphabet = {"A", "a", "O", "o", "U", "u", "s", "Z"};
+    for (const char* c = umlauts; *c; ++c) alphabet.emplace_back(1, *c);
+    return alphabet;
+}
+
+// Distinct values for record k of n (k runs over a permutation of 0..n-1):
+// NUM from -n/8 to n/8 in quarters (negatives, zero, fractions), dates over
+// some sixty years, names of four letters of the alphabet above.
+KeyValues ValuesFor(int k, int n, const std::vector<std::string>& alphabet) {
+    KeyValues v;
+    const int base = static_cast<int>(alphabet.size());
+    for (int rest = k, i = 0; i < 4; ++i, rest /= base) v.Name.insert(0, alphabet[static_cast<size_t>(rest % base)]);
+    v.Num = (k - n / 2) * 0.25;
+    char born[16];
+    std::snprintf(born, sizeof born, "%04d%02d%02d", 1940 + k / 336, 1 + (k / 28) % 12, 1 + k % 28);
+    v.Born = born;
+    return v;
+}
+
+std::string Hex(const uint8_t* bytes, int len) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < len; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+// A double printed as Perl prints a number (15 significant digits).
+std::string PerlNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+std::string KeyAsPrinted(const uint8_t* key, int len, KeyForm form) {
+    if (form == KeyForm::Hex) return Hex(key, len);
+    double value;
+    std::memcpy(&value, key, sizeof value);
+    return PerlNumber(value);
+}
+
+// Record numbers (1-based) sorted as the case's order asks; empty for an
+// order only the language driver knows.
+std::vector<int32_t> ExpectedRecNos(const std::vector<KeyValues>& values, Order order) {
+    std::vector<int32_t> recNos(values.size());
+    std::iota(recNos.begin(), recNos.end(), 1);
+    auto at = [&](int32_t recNo) -> const KeyValues& { return values[static_cast<size_t>(recNo - 1)]; };
+    switch (order) {
+        case Order::ByNum: std::sort(recNos.begin(), recNos.end(), [&](int32_t a, int32_t b) { return at(a).Num < at(b).Num; }); break;
+        case Order::ByBorn: std::sort(recNos.begin(), recNos.end(), [&](int32_t a, int32_t b) { return at(a).Born < at(b).Born; }); break;
+        case Order::ByNameBytes:
+        case Order::ByCollation:
+            std::sort(recNos.begin(), recNos.end(), [&](int32_t a, int32_t b) {
+                return std::lexicographical_compare(at(a).Name.begin(), at(a).Name.end(), at(b).Name.begin(), at(b).Name.end(),
+                                                    [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+            });
+            break;
+    }
+    return recNos;
+}
+
+// The record numbers of a walk printed as "key\trecno" lines.
+std::vector<int32_t> RecNosOf(const std::string& walk) {
+    std::vector<int32_t> recNos;
+    std::istringstream lines(walk);
+    std::string line;
+    while (std::getline(lines, line)) recNos.push_back(std::stoi(line.substr(line.find('\t') + 1)));
+    return recNos;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class IndexInteropKeysTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(IndexInteropKeysTest, PerlXBaseWalksTheEnginesOrder) {
+    if (std::system("perl -MXBase::Index -e 1 >/dev/null 2>&1") != 0) GTEST_SKIP() << "peer missing: XBase::Index";
+    const KeyCase& c = GetParam();
+    ScratchFolder folder;
+    CreateKeyTable(folder.File("peer.dbf"), c.LangId);
+    const std::vector<std::string> alphabet = NameAlphabet(c.CodePage);
+    std::vector<KeyValues> values;
+    std::string engineWalk;
+    {
+        TTableFile file;
+        OpenTable(file, folder.File("peer.dbf"), pfExclusiveOpen);
+        file.OpenIndex(c.IndexName, c.Expression, 0, true);
+        for (int i = 0; i < c.Count; ++i) {
+            values.push_back(ValuesFor(static_cast<int>((i * 7919LL) % c.Count), c.Count, alphabet));
+            auto record = KeyRecord(file, values.back().Name, values.back().Num, values.back().Born);
+            file.Insert(record.data());
+        }
+        TIndexFile* index = file.GetIndexByName(c.IndexName);
+        ASSERT_NE(index, nullptr);
+        index->SetIndexName(c.IndexName);
+        const int keyLen = index->KeyLen();
+        index->ForEachEntry([&](const uint8_t* key, int32_t recNo) {
+            engineWalk += KeyAsPrinted(key, keyLen, c.Form) + "\t" + std::to_string(recNo) + "\n";
+        });
+    }
+    std::string command = "perl " + kPeers + "read_xbase_index.pl ";
+    if (c.Form == KeyForm::Hex) command += "--hex ";
+    command += folder.File(c.File);
+    if (*c.Tag) command += std::string(" ") + c.Tag;
+    EXPECT_EQ(RunPeer(command), engineWalk);
+
+    const std::vector<int32_t> sorted = ExpectedRecNos(values, c.Expected);
+    if (c.Expected == Order::ByCollation)
+        EXPECT_NE(RecNosOf(engineWalk), sorted) << "the language driver orders these names as their bytes do";
+    else
+        EXPECT_EQ(RecNosOf(engineWalk), sorted);
+
+    const std::vector<uint8_t> bytes = ReadBytes(folder.File(c.File));
+    const bool mdx = *c.Tag != '\0';
+    RawTreeReader tree(bytes, mdx, mdx ? MdxTagHeaderAt(bytes, 0) : 0);
+    EXPECT_EQ(tree.Entries().size(), static_cast<size_t>(c.Count));
+    EXPECT_GE(tree.Depth(), c.MinLeafDepth);
+}
+
+// XBase decodes a single index's numeric key (a double) but hands back the
+// production index's decimal-form key as its raw 12 bytes: it has no decoder
+// for that form. Those keys are compared byte for byte, and their order
+// against NUM, which is what a reader walking them relies on.
+// The drivers: 0x02 (850, UK) and 0x57 (1252, DBWINUS0) collate as the bytes
+// do, 0x10 (850, DB850DE0) and 0x58 (1252, DBWINWE0) by the language, so a
+// production tag over umlauts differs in order from a single index.
+INSTANTIATE_TEST_SUITE_P(
+    Keys, IndexInteropKeysTest,
+    ::testing::Values(
+        KeyCase{"numeric_single", 0x57, 1252, "num.ndx", "num.ndx", "", "NUM", 20000, KeyForm::Number, Order::ByNum, 2},
+        KeyCase{"numeric_production", 0x57, 1252, "bynum", "peer.mdx", "BYNUM", "NUM", 3000, KeyForm::Hex, Order::ByNum, 1},
+        KeyCase{"dtos_single", 0x57, 1252, "born.ndx", "born.ndx", "", "DTOS(BORN)", 3000, KeyForm::Hex, Order::ByBorn, 1},
+        KeyCase{"dtos_production", 0x57, 1252, "byborn", "peer.mdx", "BYBORN", "DTOS(BORN)", 3000, KeyForm::Hex, Order::ByBorn, 1},
+        KeyCase{"cp850_single", 0x10, 850, "name.ndx", "name.ndx", "", "NAME", 20000, KeyForm::Hex, Order::ByNameBytes, 2},
+        KeyCase{"cp850_uk_production", 0x02, 850, "byname", "peer.mdx", "BYNAME", "NAME", 3000, KeyForm::Hex, Order::ByNameBytes, 1},
+        KeyCase{"cp850_de_production", 0x10, 850, "byname", "peer.mdx", "BYNAME", "NAME", 3000, KeyForm::Hex, Order::ByCollation, 1},
+        KeyCase{"cp1252_single", 0x57, 1252, "name.ndx", "name.ndx", "", "NAME", 3000, KeyForm::Hex, Order::ByNameBytes, 1},
+        KeyCase{"cp1252_us_production", 0x57, 1252, "byname", "peer.mdx", "BYNAME", "NAME", 3000, KeyForm::Hex, Order::ByNameBytes, 1},
+        KeyCase{"cp1252_we_production", 0x58, 1252, "byname", "peer.mdx", "BYNAME", "NAME", 20000, KeyForm::Hex, Order::ByCollation, 2}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A date-typed key is refused, which is why the cases above order dates
+// through DTOS: there is no raw date key for a peer to read.
+TEST(IndexInteropDateKey, ADateTypedKeyIsRefused) {
+    ScratchFolder folder;
+    CreateKeyTable(folder.File("peer.dbf"));
+    TTableFile file;
+    OpenTable(file, folder.File("peer.dbf"), pfExclusiveOpen);
+    for (const char* indexName : {"born.ndx", "byborn"}) {
+        try {
+            file.OpenIndex(indexName, "BORN", 0, true);
+            ADD_FAILURE() << indexName << ": a date key was made";
+        } catch (const ETableError& e) {
+            EXPECT_STREQ(e.what(), "Invalid index type: can only be string or float.") << indexName;
+        }
+    }
+}
 
 }  // namespace
