@@ -4,6 +4,8 @@
 // .mdx), date order through DTOS, and keys in code pages 850 and 1252.
 #include "IndexTestSupport.h"
 
+#include "dbf/platform/text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +100,10 @@ struct KeyCase {
     KeyForm Form;
     Order Expected;
     int MinLeafDepth;  // 2: root, inner level, leaves
+    TXBaseVersion Version = xBaseIV;
+    // A level-7 table names its driver after the user's locale, not LangId:
+    // en_GB makes DBWINWE0 (0x58).
+    const char* Locale = "en_US";
 };
 
 // One record's values; NAME in the table's code page.
@@ -188,13 +194,42 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// XBase reads a production index's tag table in the dBASE IV layout only:
+// entries 32 bytes apart from byte 544, names 11 bytes wide. A level-7 file
+// spaces its entries 48 bytes apart from 560 with 33-byte names, so XBase
+// finds no tag in it ("No tag ... found"), a fault of the reader. The tags'
+// headers and nodes are laid out as in dBASE IV, so XBase walks a copy whose
+// tag table alone is rewritten in the older layout, which still checks every
+// node and key of the level-7 file.
+std::vector<uint8_t> WithDBaseIvTagTable(const std::vector<uint8_t>& level7) {
+    constexpr size_t kLevel7Entry = 48, kDBaseIvEntry = 32, kTableBase = 512;
+    std::vector<uint8_t> copy = level7;
+    const int tags = Le16(level7, 28);
+    std::fill(copy.begin() + kTableBase + kDBaseIvEntry, copy.begin() + 2048, uint8_t{0});
+    copy[26] = kDBaseIvEntry;
+    for (int i = 0; i < tags; ++i) {
+        const auto from = level7.begin() + static_cast<std::ptrdiff_t>(kTableBase + kLevel7Entry * (i + 1));
+        const auto to = copy.begin() + static_cast<std::ptrdiff_t>(kTableBase + kDBaseIvEntry * (i + 1));
+        std::copy(from, from + 4, to);             // header block
+        std::copy(from + 4, from + 14, to + 4);    // name, 10 characters at most
+        std::copy(from + 37, from + 43, to + 15);  // key format .. key type
+    }
+    return copy;
+}
+
 class IndexInteropKeysTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(IndexInteropKeysTest, PerlXBaseWalksTheEnginesOrder) {
     if (std::system("perl -MXBase::Index -e 1 >/dev/null 2>&1") != 0) GTEST_SKIP() << "peer missing: XBase::Index";
     const KeyCase& c = GetParam();
+    const platform::TLocaleOverride user(c.Locale);
     ScratchFolder folder;
-    CreateKeyTable(folder.File("peer.dbf"), c.LangId);
+    CreateKeyTable(folder.File("peer.dbf"), c.LangId, c.Version);
     const std::vector<std::string> alphabet = NameAlphabet(c.CodePage);
     std::vector<KeyValues> values;
     std::string engineWalk;
@@ -215,9 +250,15 @@ TEST_P(IndexInteropKeysTest, PerlXBaseWalksTheEnginesOrder) {
             engineWalk += KeyAsPrinted(key, keyLen, c.Form) + "\t" + std::to_string(recNo) + "\n";
         });
     }
+    const bool mdx = *c.Tag != '\0';
+    std::string peerFile = folder.File(c.File);
+    if (mdx && c.Version == xBaseVII) {
+        peerFile = folder.File("dbase4.mdx");
+        WriteFile(peerFile, WithDBaseIvTagTable(ReadBytes(folder.File(c.File))));
+    }
     std::string command = "perl " + kPeers + "read_xbase_index.pl ";
     if (c.Form == KeyForm::Hex) command += "--hex ";
-    command += folder.File(c.File);
+    command += peerFile;
     if (*c.Tag) command += std::string(" ") + c.Tag;
     EXPECT_EQ(RunPeer(command), engineWalk);
 
@@ -228,7 +269,6 @@ TEST_P(IndexInteropKeysTest, PerlXBaseWalksTheEnginesOrder) {
         EXPECT_EQ(RecNosOf(engineWalk), sorted);
 
     const std::vector<uint8_t> bytes = ReadBytes(folder.File(c.File));
-    const bool mdx = *c.Tag != '\0';
     RawTreeReader tree(bytes, mdx, mdx ? MdxTagHeaderAt(bytes, 0) : 0);
     EXPECT_EQ(tree.Entries().size(), static_cast<size_t>(c.Count));
     EXPECT_GE(tree.Depth(), c.MinLeafDepth);
@@ -253,7 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"cp850_de_production", 0x10, 850, "byname", "peer.mdx", "BYNAME", "NAME", 3000, KeyForm::Hex, Order::ByCollation, 1},
         KeyCase{"cp1252_single", 0x57, 1252, "name.ndx", "name.ndx", "", "NAME", 3000, KeyForm::Hex, Order::ByNameBytes, 1},
         KeyCase{"cp1252_us_production", 0x57, 1252, "byname", "peer.mdx", "BYNAME", "NAME", 3000, KeyForm::Hex, Order::ByNameBytes, 1},
-        KeyCase{"cp1252_we_production", 0x58, 1252, "byname", "peer.mdx", "BYNAME", "NAME", 20000, KeyForm::Hex, Order::ByCollation, 2}),
+        KeyCase{"cp1252_we_production", 0x58, 1252, "byname", "peer.mdx", "BYNAME", "NAME", 20000, KeyForm::Hex, Order::ByCollation, 2},
+        KeyCase{"level7_production", 0x58, 1252, "byname", "peer.mdx", "BYNAME", "NAME", 3000, KeyForm::Hex, Order::ByCollation, 1, xBaseVII, "en_GB"},
+        KeyCase{"level7_numeric_production", 0x58, 1252, "bynum", "peer.mdx", "BYNUM", "NUM", 3000, KeyForm::Hex, Order::ByNum, 1, xBaseVII, "en_GB"},
+        KeyCase{"level7_single", 0x58, 1252, "name.ndx", "name.ndx", "", "NAME", 3000, KeyForm::Hex, Order::ByNameBytes, 1, xBaseVII, "en_GB"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A date-typed key is refused, which is why the cases above order dates
