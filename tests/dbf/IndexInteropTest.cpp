@@ -180,6 +180,14 @@ std::vector<int32_t> ExpectedRecNos(const std::vector<KeyValues>& values, Order 
     return recNos;
 }
 
+// The walk a reader that decodes numeric keys must print: NUM of each record
+// in the given order.
+std::string NumbersInOrder(const std::vector<KeyValues>& values, const std::vector<int32_t>& recNos) {
+    std::string walk;
+    for (int32_t recNo : recNos) walk += PerlNumber(values[static_cast<size_t>(recNo - 1)].Num) + "\t" + std::to_string(recNo) + "\n";
+    return walk;
+}
+
 // The record numbers of a walk printed as "key\trecno" lines.
 std::vector<int32_t> RecNosOf(const std::string& walk) {
     std::vector<int32_t> recNos;
@@ -260,9 +268,11 @@ TEST_P(IndexInteropKeysTest, PerlXBaseWalksTheEnginesOrder) {
     if (c.Form == KeyForm::Hex) command += "--hex ";
     command += peerFile;
     if (*c.Tag) command += std::string(" ") + c.Tag;
-    EXPECT_EQ(RunPeer(command), engineWalk);
+    const std::string peerWalk = RunPeer(command);
+    EXPECT_EQ(peerWalk, engineWalk);
 
     const std::vector<int32_t> sorted = ExpectedRecNos(values, c.Expected);
+    if (c.Form == KeyForm::Number) EXPECT_EQ(peerWalk, NumbersInOrder(values, sorted)) << "XBase decodes other numbers than NUM holds";
     if (c.Expected == Order::ByCollation)
         EXPECT_NE(RecNosOf(engineWalk), sorted) << "the language driver orders these names as their bytes do";
     else
