@@ -160,23 +160,20 @@ std::string KeyAsPrinted(const uint8_t* key, int len, KeyForm form) {
     return PerlNumber(value);
 }
 
-// Record numbers (1-based) sorted as the case's order asks; empty for an
-// order only the language driver knows.
+// Record numbers (1-based) sorted as the case's order asks; under a collating
+// driver, in the bytes' order, which the engine's must differ from.
 std::vector<int32_t> ExpectedRecNos(const std::vector<KeyValues>& values, Order order) {
     std::vector<int32_t> recNos(values.size());
     std::iota(recNos.begin(), recNos.end(), 1);
     auto at = [&](int32_t recNo) -> const KeyValues& { return values[static_cast<size_t>(recNo - 1)]; };
-    switch (order) {
-        case Order::ByNum: std::sort(recNos.begin(), recNos.end(), [&](int32_t a, int32_t b) { return at(a).Num < at(b).Num; }); break;
-        case Order::ByBorn: std::sort(recNos.begin(), recNos.end(), [&](int32_t a, int32_t b) { return at(a).Born < at(b).Born; }); break;
-        case Order::ByNameBytes:
-        case Order::ByCollation:
-            std::sort(recNos.begin(), recNos.end(), [&](int32_t a, int32_t b) {
-                return std::lexicographical_compare(at(a).Name.begin(), at(a).Name.end(), at(b).Name.begin(), at(b).Name.end(),
-                                                    [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
-            });
-            break;
-    }
+    // std::string compares its chars as unsigned, i.e. as the bytes do.
+    std::sort(recNos.begin(), recNos.end(), [&](int32_t a, int32_t b) {
+        switch (order) {
+            case Order::ByNum: return at(a).Num < at(b).Num;
+            case Order::ByBorn: return at(a).Born < at(b).Born;
+            default: return at(a).Name < at(b).Name;
+        }
+    });
     return recNos;
 }
 
@@ -230,37 +227,40 @@ std::vector<uint8_t> WithDBaseIvTagTable(const std::vector<uint8_t>& level7) {
     return copy;
 }
 
-class IndexInteropKeysTest : public ::testing::TestWithParam<KeyCase> {};
+// The records of a case and the engine's walk of its index.
+struct BuiltIndex {
+    std::vector<KeyValues> Values;
+    std::string EngineWalk;
+};
 
-TEST_P(IndexInteropKeysTest, PerlXBaseWalksTheEnginesOrder) {
-    if (std::system("perl -MXBase::Index -e 1 >/dev/null 2>&1") != 0) GTEST_SKIP() << "peer missing: XBase::Index";
-    const KeyCase& c = GetParam();
-    const platform::TLocaleOverride user(c.Locale);
-    ScratchFolder folder;
+BuiltIndex BuildIndex(const KeyCase& c, ScratchFolder& folder) {
     CreateKeyTable(folder.File("peer.dbf"), c.LangId, c.Version);
     const std::vector<std::string> alphabet = NameAlphabet(c.CodePage);
-    std::vector<KeyValues> values;
-    std::string engineWalk;
-    {
-        TTableFile file;
-        OpenTable(file, folder.File("peer.dbf"), pfExclusiveOpen);
-        file.OpenIndex(c.IndexName, c.Expression, 0, true);
-        for (int i = 0; i < c.Count; ++i) {
-            values.push_back(ValuesFor(static_cast<int>((i * 7919LL) % c.Count), c.Count, alphabet));
-            auto record = KeyRecord(file, values.back().Name, values.back().Num, values.back().Born);
-            file.Insert(record.data());
-        }
-        TIndexFile* index = file.GetIndexByName(c.IndexName);
-        ASSERT_NE(index, nullptr);
-        index->SetIndexName(c.IndexName);
-        const int keyLen = index->KeyLen();
-        index->ForEachEntry([&](const uint8_t* key, int32_t recNo) {
-            engineWalk += KeyAsPrinted(key, keyLen, c.Form) + "\t" + std::to_string(recNo) + "\n";
-        });
+    BuiltIndex built;
+    TTableFile file;
+    OpenTable(file, folder.File("peer.dbf"), pfExclusiveOpen);
+    file.OpenIndex(c.IndexName, c.Expression, 0, true);
+    for (int i = 0; i < c.Count; ++i) {
+        const KeyValues& v = built.Values.emplace_back(ValuesFor(static_cast<int>((i * 7919LL) % c.Count), c.Count, alphabet));
+        auto record = KeyRecord(file, v.Name, v.Num, v.Born);
+        file.Insert(record.data());
     }
-    const bool mdx = *c.Tag != '\0';
+    TIndexFile* index = file.GetIndexByName(c.IndexName);
+    if (index == nullptr) {
+        ADD_FAILURE() << "no index " << c.IndexName;
+        return built;
+    }
+    index->SetIndexName(c.IndexName);
+    const int keyLen = index->KeyLen();
+    index->ForEachEntry([&](const uint8_t* key, int32_t recNo) {
+        built.EngineWalk += KeyAsPrinted(key, keyLen, c.Form) + "\t" + std::to_string(recNo) + "\n";
+    });
+    return built;
+}
+
+std::string PeerWalk(const KeyCase& c, ScratchFolder& folder) {
     std::string peerFile = folder.File(c.File);
-    if (mdx && c.Version == xBaseVII) {
+    if (*c.Tag && c.Version == xBaseVII) {
         peerFile = folder.File("dbase4.mdx");
         WriteFile(peerFile, WithDBaseIvTagTable(ReadBytes(folder.File(c.File))));
     }
@@ -268,16 +268,31 @@ TEST_P(IndexInteropKeysTest, PerlXBaseWalksTheEnginesOrder) {
     if (c.Form == KeyForm::Hex) command += "--hex ";
     command += peerFile;
     if (*c.Tag) command += std::string(" ") + c.Tag;
-    const std::string peerWalk = RunPeer(command);
-    EXPECT_EQ(peerWalk, engineWalk);
+    return RunPeer(command);
+}
 
-    const std::vector<int32_t> sorted = ExpectedRecNos(values, c.Expected);
-    if (c.Form == KeyForm::Number) EXPECT_EQ(peerWalk, NumbersInOrder(values, sorted)) << "XBase decodes other numbers than NUM holds";
-    if (c.Expected == Order::ByCollation)
-        EXPECT_NE(RecNosOf(engineWalk), sorted) << "the language driver orders these names as their bytes do";
-    else
-        EXPECT_EQ(RecNosOf(engineWalk), sorted);
+class IndexInteropKeysTest : public ::testing::TestWithParam<KeyCase> {};
 
+TEST_P(IndexInteropKeysTest, PerlXBaseWalksTheEnginesOrder) {
+    if (std::system("perl -MXBase::Index -e 1 >/dev/null 2>&1") != 0) GTEST_SKIP() << "peer missing: XBase::Index";
+    const KeyCase& c = GetParam();
+    const platform::TLocaleOverride user(c.Locale);
+    ScratchFolder folder;
+    const BuiltIndex built = BuildIndex(c, folder);
+    const std::string peerWalk = PeerWalk(c, folder);
+    EXPECT_EQ(peerWalk, built.EngineWalk);
+
+    const std::vector<int32_t> sorted = ExpectedRecNos(built.Values, c.Expected);
+    if (c.Form == KeyForm::Number) {
+        EXPECT_EQ(peerWalk, NumbersInOrder(built.Values, sorted)) << "XBase decodes other numbers than NUM holds";
+    }
+    if (c.Expected == Order::ByCollation) {
+        EXPECT_NE(RecNosOf(built.EngineWalk), sorted) << "the language driver orders these names as their bytes do";
+    } else {
+        EXPECT_EQ(RecNosOf(built.EngineWalk), sorted);
+    }
+
+    const bool mdx = *c.Tag != '\0';
     const std::vector<uint8_t> bytes = ReadBytes(folder.File(c.File));
     RawTreeReader tree(bytes, mdx, mdx ? MdxTagHeaderAt(bytes, 0) : 0);
     EXPECT_EQ(tree.Entries().size(), static_cast<size_t>(c.Count));
