@@ -1,7 +1,8 @@
 // Perl's XBase::Index reads the single and production indexes the engine
 // writes, in the engine's key order, over enough records for several levels:
 // character keys, numeric keys (doubles in a .ndx, the decimal form in a
-// .mdx), date order through DTOS, and keys in code pages 850 and 1252.
+// .mdx), date order through DTOS, keys in code pages 850 and 1252, and the
+// production index of a level-7 table.
 #include "IndexTestSupport.h"
 
 #include "dbf/platform/text.h"
