@@ -27,8 +27,10 @@ inline uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<uint16_t>(b.at(at) | (b.at(at + 1) << 8));
 }
 
-// A dBASE IV table NAME C10, NUM N8.2, BORN D8 with the given language driver.
-inline void CreateKeyTable(const std::string& path, uint8_t langId = 0x57) {
+// A dBASE IV (or, given xBaseVII, level 7) table NAME C10, NUM N8.2, BORN D8
+// with the given language driver.
+inline void CreateKeyTable(const std::string& path, uint8_t langId = 0x57,
+                           dbf::TXBaseVersion version = dbf::xBaseIV) {
     dbf::TFieldDescriptors defs;
     defs.Add("NAME", dbf::TFieldType::ftString, 10, false);
     defs.Add("NUM", dbf::TFieldType::ftFloat, 8, false).SetPrecision(2);
@@ -36,7 +38,7 @@ inline void CreateKeyTable(const std::string& path, uint8_t langId = 0x57) {
     dbf::TTableFile file;
     file.SetFileName(path);
     file.SetMode(dbf::pfExclusiveCreate);
-    file.SetTableVersion(dbf::xBaseIV);
+    file.SetTableVersion(version);
     file.SetFileLangId(langId);
     file.Open();
     file.FinishCreate(defs, 512);
