@@ -48,8 +48,12 @@ void ixlayout::PutToday(uint8_t* date) {
     date[2] = static_cast<uint8_t>(now.Day);
 }
 
+// Nodes are read in jumps between the levels and tags of the tree: one pread
+// each, not a map of a window around every one.
 TIndexFile::TIndexFile(TTableFile& table)
-    : FTable(table), FKeySourceFactory(NewParserKeySource), FKeyBuffer(kMaxKeyLen + 1, 0), FUserBCD(kDecimalKeyLen, 0) {}
+    : FTable(table), FKeySourceFactory(NewParserKeySource), FKeyBuffer(kMaxKeyLen + 1, 0), FUserBCD(kDecimalKeyLen, 0) {
+    SetReads(platform::TFileReads::Positioned);
+}
 
 TIndexFile::~TIndexFile() { Close(); }
 

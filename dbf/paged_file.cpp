@@ -372,7 +372,7 @@ void TPagedFile::OpenFileStream() {
         if (!FileCreated()) throw ETableError(Format(msg::FileNotFound, FFileName.c_str()));
         platform::TFile::CreateEmpty(FFileName);
     }
-    auto stream = std::make_unique<TFileStream>(FFileName, AccessOf(FMode));
+    auto stream = std::make_unique<TFileStream>(FFileName, AccessOf(FMode), FReads);
     if (FileCreated() && !stream->SetSize(0)) throw ETableWriteError(msg::WriteError);
     FOwnedStream = std::move(stream);
     FStream = FOwnedStream.get();

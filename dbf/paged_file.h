@@ -145,6 +145,8 @@ protected:
     void MarkHeaderModified() { FHeaderModified = true; }
     bool HeaderModified() const { return FHeaderModified; }
     void SetTempMode(TPagedFileMode value) { FTempMode = value; }
+    // How the file opened next reads small pieces (see platform::TFileReads).
+    void SetReads(platform::TFileReads value) { FReads = value; }
 
 private:
     void OpenFileStream();
@@ -156,6 +158,7 @@ private:
     // The stream this object created: a file stream (dropped on close) or a
     // memory stream (kept across close so the data can be reopened).
     std::unique_ptr<TStream> FOwnedStream;
+    platform::TFileReads FReads = platform::TFileReads::Mapped;
     int32_t FHeaderOffset = 0;
     int32_t FHeaderSize = 0;
     int32_t FRecordSize = 0;

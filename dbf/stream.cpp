@@ -21,8 +21,8 @@ size_t TStream::Write(const void* buffer, size_t count) {
     return put;
 }
 
-TFileStream::TFileStream(const std::string& path, platform::TFileOpenMode mode)
-    : FFile(platform::TFile::Open(path, mode)) {}
+TFileStream::TFileStream(const std::string& path, platform::TFileOpenMode mode, platform::TFileReads reads)
+    : FFile(platform::TFile::Open(path, mode, reads)) {}
 
 size_t TFileStream::ReadAt(int64_t offset, void* buffer, size_t count) {
     return FFile.ReadAt(offset, buffer, count);

@@ -45,7 +45,8 @@ private:
 // A stream over an open platform file; the file is closed with the stream.
 class TFileStream : public TStream {
 public:
-    TFileStream(const std::string& path, platform::TFileOpenMode mode);
+    TFileStream(const std::string& path, platform::TFileOpenMode mode,
+                platform::TFileReads reads = platform::TFileReads::Mapped);
 
     size_t ReadAt(int64_t offset, void* buffer, size_t count) override;
     size_t WriteAt(int64_t offset, const void* buffer, size_t count) override;

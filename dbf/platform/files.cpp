@@ -53,12 +53,12 @@ bool TakeSharingLock(int descriptor, TFileOpenMode mode) {
 
 }  // namespace
 
-TFile TFile::Open(const std::string& path, TFileOpenMode mode) {
+TFile TFile::Open(const std::string& path, TFileOpenMode mode, TFileReads reads) {
     const bool writable = mode != TFileOpenMode::ReadShared;
     const int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     const int descriptor = RetryOnInterrupt([&] { return ::open(path.c_str(), flags); });
     if (descriptor < 0) ThrowOpenError(path, errno);
-    TFile file(descriptor, writable);
+    TFile file(descriptor, writable, reads);
     if (!TakeSharingLock(descriptor, mode)) {
         // A held sharing lock is the emulated sharing violation: the file is in use.
         ThrowOpenError(path, IsLockConflict(errno) ? EBUSY : errno);
@@ -75,8 +75,10 @@ void TFile::CreateEmpty(const std::string& path) {
     ::close(descriptor);
 }
 
-TFile::TFile(int descriptor, bool writable)
-    : FDescriptor(descriptor), FWritable(writable), FWindow(std::make_unique<TMappedWindow>()) {}
+TFile::TFile(int descriptor, bool writable, TFileReads reads)
+    : FDescriptor(descriptor),
+      FWritable(writable),
+      FWindow(reads == TFileReads::Mapped ? std::make_unique<TMappedWindow>() : nullptr) {}
 
 TFile::TFile(TFile&& other) noexcept
     : FDescriptor(other.FDescriptor), FWritable(other.FWritable), FWindow(std::move(other.FWindow)) {

@@ -8,7 +8,8 @@
 //   Reads and writes loop over partial transfers and return the number of bytes
 //   actually moved, so a caller sees a short write instead of losing it.
 //   Small reads are served from a shared map of a window of the file
-//   (TMappedWindow), which sees every write as a read would.
+//   (TMappedWindow), which sees every write as a read would, unless the file
+//   is opened for positioned reads (TFileReads).
 // - Byte-range locks are exclusive open-file-description locks: two TFile
 //   objects on the same file exclude each other even inside one process, and
 //   closing one releases only its own locks. They are advisory and never block
@@ -52,6 +53,12 @@ enum class TFileOpenMode {
 // "lock violation": another handle holds a conflicting lock.
 enum class TLockOutcome { Granted, Violation, Failed };
 
+// How small reads reach the file: through a map of a window (for walks, which
+// read neighbouring records one after the other) or one pread each (for files
+// read in jumps, such as index nodes, where a map would be made and dropped
+// for nearly every read).
+enum class TFileReads { Mapped, Positioned };
+
 // The byte whose lock stands for the sharing mode of a handle.
 inline constexpr int64_t kSharingByte = 0x100000000LL;
 
@@ -59,7 +66,7 @@ class TFile {
 public:
     // Opens an existing file; EFOpenError when it cannot be opened or its
     // sharing lock is held by a handle that excludes this mode.
-    static TFile Open(const std::string& path, TFileOpenMode mode);
+    static TFile Open(const std::string& path, TFileOpenMode mode, TFileReads reads = TFileReads::Mapped);
 
     // Creates the file (or empties an existing one) and closes it again.
     static void CreateEmpty(const std::string& path);
@@ -79,7 +86,7 @@ public:
     bool Unlock(int64_t offset, int64_t length) const;
 
 private:
-    TFile(int descriptor, bool writable);
+    TFile(int descriptor, bool writable, TFileReads reads);
     void Release() noexcept;
 
     int FDescriptor = -1;
