@@ -144,7 +144,7 @@ void TIndexFile::DetermineCollation() {
 void TIndexFile::Close() {
     if (!Active()) return;
     Flush();
-    FPath.clear();
+    ForgetPaths();
     FSlots.clear();
     FTag.reset();
     FSelectedIndex = -1;
@@ -156,18 +156,23 @@ void TIndexFile::Flush() {}
 
 void TIndexFile::TryExclusive() {
     TPagedFile::TryExclusive();
-    FPath.clear();
+    ForgetPaths();
 }
 
 void TIndexFile::EndExclusive() {
     TPagedFile::EndExclusive();
+    ForgetPaths();
+}
+
+void TIndexFile::ForgetPaths() {
     FPath.clear();
+    for (TTagSlot& slot : FSlots) slot.ParkedPath.clear();
 }
 
 // --- tags ------------------------------------------------------------------------
 
 void TIndexFile::ReadIndexes() {
-    FPath.clear();
+    ForgetPaths();
     if (!FIsMdx) {
         ReadTag(0);
         return;
@@ -243,12 +248,17 @@ void TIndexFile::SetIndexName(const std::string& name) {
 }
 
 void TIndexFile::SelectIndexVars(int index) {
+    const bool keepPaths = !NeedLocks();
+    if (keepPaths && FSelectedIndex >= 0 && FSelectedIndex < static_cast<int>(FSlots.size()))
+        FSlots[static_cast<size_t>(FSelectedIndex)].ParkedPath = std::move(FPath);
     FPath.clear();
     if (index < 0 || index >= static_cast<int>(FSlots.size())) {
         FIndexName.clear();
         FSelectedIndex = -1;
         return;
     }
+    if (keepPaths) FPath = std::move(FSlots[static_cast<size_t>(index)].ParkedPath);
+    FSlots[static_cast<size_t>(index)].ParkedPath.clear();
     FSelectedIndex = index;
     if (FIsMdx) {
         TagAt(index);

@@ -15,11 +15,13 @@
 //   distinct tag; the tags already changed are undone before the answer, and
 //   the message stays pending until InsertError (RaiseKeyViolation) raises it.
 // - The tree is kept on disk: every node changed is written at once, so the
-//   file is complete after each call; in shared modes headers and nodes are
-//   re-read before each use, and a record change (Insert, Update, Delete,
-//   RecordDeleted, RecordRecalled: every tag of the file, undo included)
-//   holds the lock on block 0 from its first read to its last write, so the
-//   changes of several processes never interleave inside one tree.
+//   file is complete after each call. Without sharing, each tag keeps the
+//   nodes of its last path in memory for its next change. In shared modes
+//   headers and nodes are re-read before each use, and a record change
+//   (Insert, Update, Delete, RecordDeleted, RecordRecalled: every tag of the
+//   file, undo included) holds the lock on block 0 from its first read to
+//   its last write, so the changes of several processes never interleave
+//   inside one tree.
 // - A node that cannot be written while a split makes room (the new block,
 //   the write a full disk refuses) raises ETableWriteError before the tree
 //   on disk changes; the tags this call had changed already are put back.
@@ -152,6 +154,10 @@ private:
     struct TTagSlot {
         std::vector<uint8_t> Header;
         std::unique_ptr<TIndexKeySource> Parser;
+        // The tag's path while another tag is selected, kept only without
+        // sharing: nobody else writes the nodes, so the next change of the
+        // tag finds them in memory instead of reading them again.
+        std::vector<std::unique_ptr<TIndexPage>> ParkedPath;
     };
 
     // Opening (index_file.cpp).
@@ -203,6 +209,7 @@ private:
     // Maintenance (index_maintenance.cpp).
     bool InsertKey(const uint8_t* record);
     bool InsertCurrent();
+    void ForgetPaths();
     void RemoveFromTags(int count, const uint8_t* record);
     void DeleteKey(const uint8_t* record);
     void DeleteCurrent();

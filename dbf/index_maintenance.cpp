@@ -343,6 +343,7 @@ void TIndexFile::DeleteIndex(const std::string& name) {
 // The following tag entries and slots move down by one; the freed slot goes
 // to the end. The tag's nodes stay in the file unused.
 void TIndexFile::RemoveTagSlot(int slot) {
+    ForgetPaths();  // the slots move, and with them what the selection points to
     const int tags = TagCount();
     uint8_t* table = FFileHeader.data() + FTagOffset;
     std::memmove(table + FTagSize * slot, table + FTagSize * (slot + 1), static_cast<size_t>(FTagSize) * (tags - slot - 1));

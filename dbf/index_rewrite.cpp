@@ -101,7 +101,7 @@ void TIndexFile::CopyTags(TCopyTarget& target, bool compact) {
     std::vector<uint8_t> fileHeader = FFileHeader;
     for (int i = 0; i < TagCount(); ++i) {
         SelectIndexVars(i);
-        FPath.clear();
+        ForgetPaths();
         std::vector<uint8_t> header = FSlots[static_cast<size_t>(i)].Header;
         const int32_t headerPage = FIsMdx ? target.Allocate(kMdxBlocksPerNode) : 0;
         const int32_t firstTree = target.NextFree();
@@ -150,7 +150,7 @@ int32_t TIndexFile::BulkLoad(TCopyTarget& target) {
     const int keyLen = KeyLen();
     std::vector<std::pair<std::vector<uint8_t>, int32_t>> level;
     ForEachEntry([&](const uint8_t* key, int32_t recNo) { level.emplace_back(std::vector<uint8_t>(key, key + keyLen), recNo); });
-    FPath.clear();
+    ForgetPaths();
     bool inner = false;
     do {
         std::vector<std::pair<std::vector<uint8_t>, int32_t>> parents;
