@@ -211,6 +211,7 @@ private:
     bool InsertCurrent();
     void ForgetPaths();
     void RemoveFromTags(int count, const uint8_t* record);
+    void RestoreTags(int count, const uint8_t* oldRecord, const uint8_t* newRecord);
     void DeleteKey(const uint8_t* record);
     void DeleteCurrent();
     bool UpdateCurrent(const uint8_t* oldRecord, const uint8_t* newRecord);

@@ -122,14 +122,19 @@ bool TIndexFile::Update(int32_t recNo, const uint8_t* oldRecord, const uint8_t* 
             updated = UpdateIndex(i, oldRecord, newRecord);
         } catch (const ETableWriteError&) {
             ResetError();
-            for (int j = i - 1; j >= 0; --j) UpdateIndex(j, newRecord, oldRecord);
+            RestoreTags(i, oldRecord, newRecord);
             throw;
         }
         if (updated) continue;
-        for (int j = i - 1; j >= 0; --j) UpdateIndex(j, newRecord, oldRecord);
+        RestoreTags(i, oldRecord, newRecord);
         return false;
     }
     return true;
+}
+
+// The undo of an update of the tags before count: they take the old keys again.
+void TIndexFile::RestoreTags(int count, const uint8_t* oldRecord, const uint8_t* newRecord) {
+    for (int j = count - 1; j >= 0; --j) UpdateIndex(j, newRecord, oldRecord);
 }
 
 bool TIndexFile::UpdateIndex(int slot, const uint8_t* oldRecord, const uint8_t* newRecord) {

@@ -86,9 +86,8 @@ void TTableFile::UpdateIndexes(int32_t recNo, const uint8_t* buffer) {
         }
         if (!FIndexFiles[i]->WriteError()) continue;
         FIndexFiles[i]->ResetError();
-        FIndexFiles[i]->Update(recNo, buffer, FPrevBuffer.data());
+        putBack(i + 1);  // this index too
         FIndexFiles[i]->ResetError();
-        putBack(i);
         throw ETableWriteError(msg::WriteIndexError);
     }
 }
