@@ -3,6 +3,7 @@
 // record whose append had finished, and whose memos read back. The crash
 // worker (crash_worker.cpp) appends and reports each finished append on a
 // pipe; every round kills it after a random delay and checks the table.
+#include "IndexTestSupport.h"
 #include "PagedFileTestSupport.h"
 
 #include "dbf/index_check.h"
@@ -155,9 +156,7 @@ protected:
         table.RegenerateIndexes();
         dbf::TTableFile& file = *table.TableFile();
         if (file.MdxFile() == nullptr) return "the production index did not open";
-        std::string problems;
-        for (const std::string& p : dbf::CheckIndexFile(file, *file.MdxFile())) problems += p + "\n";
-        return problems;
+        return Joined(dbf::CheckIndexFile(file, *file.MdxFile()));
     }
 
     // Kills a worker at a random moment, round after round, and checks the

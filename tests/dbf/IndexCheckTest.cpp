@@ -24,11 +24,6 @@ std::vector<std::string> CheckReopened(ScratchFolder& folder) {
     return CheckIndexFile(file, *index);
 }
 
-std::string Joined(const std::vector<std::string>& problems) {
-    std::string text;
-    for (const std::string& p : problems) text += p + "\n";
-    return text;
-}
 
 // Byte positions in a single index: entry i of block page, its record number and key.
 struct NdxLayout {

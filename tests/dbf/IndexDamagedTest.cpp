@@ -203,9 +203,7 @@ TEST(RealIndexMaintenanceTest, ForeignIndexStaysSoundThroughAppendsAndEdits) {
         record[1] = 'Z';
         file.UnlockRecord(recNo, record.data());
     }
-    std::string problems;
-    for (const std::string& p : CheckIndexFile(file, *index)) problems += p + "\n";
-    EXPECT_EQ(problems, "");
+    EXPECT_EQ(Joined(CheckIndexFile(file, *index)), "");
     EXPECT_GT(Le32(FileBytes(scratch.File("testupdidx.ndx")), 4), 2u) << "the tree should have grown beyond one leaf";
 }
 

@@ -59,6 +59,13 @@ inline std::vector<uint8_t> KeyRecord(dbf::TTableFile& file, const std::string& 
     return record;
 }
 
+// The index checker's problems, one line each; "" for a sound index.
+inline std::string Joined(const std::vector<std::string>& problems) {
+    std::string text;
+    for (const std::string& p : problems) text += p + "\n";
+    return text;
+}
+
 // One leaf entry as the file holds it.
 struct RawEntry {
     std::vector<uint8_t> Key;

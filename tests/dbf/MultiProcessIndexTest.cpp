@@ -2,6 +2,7 @@
 // appends and key changes from several processes leave every tag sound (the
 // independent checker finds each record once, with its current key), and a
 // process that opens the table read-only never writes the index.
+#include "IndexTestSupport.h"
 #include "TableTestSupport.h"
 #include "MultiProcessTestSupport.h"
 
@@ -11,16 +12,6 @@
 
 #include <filesystem>
 #include <sys/stat.h>
-
-namespace {
-
-std::string Joined(const std::vector<std::string>& problems) {
-    std::string text;
-    for (const std::string& p : problems) text += p + "\n";
-    return text;
-}
-
-}  // namespace
 
 class MultiProcessIndex : public TableTableTest {
 protected:
