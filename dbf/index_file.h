@@ -55,6 +55,7 @@ enum TIndexModifyMode { mmNormal, mmDeleteRecall };
 enum TIndexUniqueMode { iuNormal, iuUnique, iuDistinct };
 enum TLocaleError { leNone, leUnknown, leTableIndexMismatch, leNotAvailable };
 enum TLocaleSolution { lsNotOpen, lsNoEdit, lsBinary };
+enum TSearchKeyType { stEqual, stGreaterEqual, stGreater };
 
 class TIndexFile : public TPagedFile, public TTableIndexHook {
 public:
@@ -132,6 +133,22 @@ public:
     // on the copy leaves the file untouched and raises ETableWriteError.
     void RepageFile();
     void CompactFile();
+
+    // Reading in key order (the selected tag).
+    void First();
+    void Last();
+    bool Next();
+    bool Prev();
+    int32_t GetPhysicalRecNo();
+    void SetPhysicalRecNo(int32_t recNo);
+    int32_t GetSequentialRecordCount();
+    int32_t GetSequentialRecNo();
+    void SetSequentialRecNo(int32_t recNo);
+    bool SearchKey(const uint8_t* key, TSearchKeyType searchType);
+    int MatchKey(const uint8_t* key);
+    void SetRange(const uint8_t* lowRange, const uint8_t* highRange);
+    void CancelRange();
+    bool RangeActive() const;
 
     // Walks the selected tag in key order: (key, record number) per leaf entry.
     void ForEachEntry(const std::function<void(const uint8_t* key, int32_t recNo)>& visit);

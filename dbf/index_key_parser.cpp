@@ -20,15 +20,7 @@ public:
 
     std::string Expression() const override { return FParser.CurrentExpression(); }
 
-    TKeyResultType ResultType() const override {
-        switch (FParser.ResultType()) {
-            case etString: return TKeyResultType::String;
-            case etInteger: return TKeyResultType::Integer;
-            case etLargeInt: return TKeyResultType::LargeInt;
-            case etFloat: return TKeyResultType::Float;
-            default: return TKeyResultType::Other;
-        }
-    }
+    TKeyResultType ResultType() const override { return KeyResultTypeOf(FParser.ResultType()); }
 
     int ResultLen() const override { return FParser.KeyLength(); }
 
@@ -47,6 +39,16 @@ private:
 };
 
 }  // namespace
+
+TKeyResultType KeyResultTypeOf(TExpressionType type) {
+    switch (type) {
+        case etString: return TKeyResultType::String;
+        case etInteger: return TKeyResultType::Integer;
+        case etLargeInt: return TKeyResultType::LargeInt;
+        case etFloat: return TKeyResultType::Float;
+        default: return TKeyResultType::Other;
+    }
+}
 
 std::unique_ptr<TIndexKeySource> NewParserKeySource(TTableFile& table) {
     return std::make_unique<TParserKeySource>(table);

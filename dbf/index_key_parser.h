@@ -5,6 +5,7 @@
 // found; integer, large-integer and float results pass as numbers.
 #pragma once
 
+#include "dbf/expr_words.h"
 #include "dbf/index_key.h"
 
 #include <memory>
@@ -14,5 +15,7 @@ namespace dbf {
 class TTableFile;
 
 std::unique_ptr<TIndexKeySource> NewParserKeySource(TTableFile& table);
+// How a key treats an expression result of this type.
+TKeyResultType KeyResultTypeOf(TExpressionType type);
 
 }  // namespace dbf

@@ -16,6 +16,12 @@ inline constexpr const char* TooManyIndexes = "Can not create index: too many in
 inline constexpr const char* KeyViolation = "Key violation. (Key already present in file).\r\nIndex: %s\r\nRecord=%d Key='%s'.";
 inline constexpr const char* IndexDamaged = "Index file \"%s\" is damaged: %s.";
 inline constexpr const char* IndexNotFound = "Index \"%s\" not found.";
+// Searches and ranges through the selected index.
+inline constexpr const char* NoIndexSelected = "%s needs a selected index; the table is in physical order.";
+inline constexpr const char* KeyTooLong = "Key \"%s\" is longer than the %d characters of index \"%s\".";
+inline constexpr const char* KeyWrongType = "Key %s does not suit index \"%s\", whose keys are %s.";
+inline constexpr const char* RangeInverted = "The range of index \"%s\" is empty: its low bound lies above its high bound.";
+inline constexpr const char* KeyFieldCount = "Index \"%s\" is built from %d fields; %d values were given.";
 inline constexpr const char* InvalidFieldType = "Cannot create field \"%s\", VCL field type %x not supported by DBF.";
 inline constexpr const char* RecordLocked = "Record locked.";
 inline constexpr const char* InvalidInteger = "''%s'' is not a valid integer value";

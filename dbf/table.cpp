@@ -9,6 +9,7 @@
 #include "dbf/table_buffer.h"
 #include "dbf/table_parser.h"
 #include "dbf/language.h"
+#include "dbf/master_link.h"
 #include "dbf/messages.h"
 #include "dbf/stream.h"
 #include "dbf/platform/files.h"
@@ -131,8 +132,8 @@ void TTable::InternalOpen() {
     OpenListedIndexes();
     AddProductionTagDefs(*FTableFile);
     CompileFilterAtOpen();
-    // No index is ever selected yet: the cursor is the physical one.
-    FCursor = std::make_unique<TTableCursor>(*FTableFile);
+    if (!FIndexFieldNames.empty()) SetIndexFieldNames(FIndexFieldNames);
+    else ApplyIndexName();
     FCursor->First();
 }
 

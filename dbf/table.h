@@ -29,14 +29,22 @@
 //   Filtered is set, walks, counts and searches see only the records the
 //   expression accepts and OnFilterRecord then lets pass; FindRecord always
 //   applies them (dbf/table_filter.h).
-// - Index order is not part of this object yet: no index is ever selected,
-//   so the cursor is always the physical one.
+// - IndexName selects the order of a walk: a tag of the production index or
+//   an open single index file (dbf/index_cursor.h); a name that matches none
+//   falls back to physical order and clears IndexName. Ranges, key searches
+//   and the master-detail link act through the selected index; asking for a
+//   range or a search without one raises ETableError NoIndexSelected. Keys are
+//   typed values of the index's own kind (text, number, date), converted into
+//   the table's code page; a key that does not fit the index raises
+//   ETableError before anything moves.
 #pragma once
 
 #include "dataset/DataSet.h"
 #include "dbf/common.h"
 #include "dbf/cursor.h"
+#include "dbf/expr_words.h"
 #include "dbf/index_def.h"
+#include "dbf/index_file.h"
 #include "dbf/table_file.h"
 #include "dbf/table_filter.h"
 #include "dbf/table_rebuild.h"
@@ -44,11 +52,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace dbf {
 
+class TIndexCursor;
+class TMasterLink;
 class TTableBlobStream;
 class TTableExpression;
 class TTableParser;
@@ -148,7 +159,8 @@ public:
     TTranslationMode TranslationMode() const { return FTranslationMode; }
     int PhysicalRecordCount();
     int ExactRecordCount();
-    int KeySize() const { return 0; }
+    // The key length of the selected index; 0 without one.
+    int KeySize() const;
     // Neutral values while closed.
     TTableHeaderFacts HeaderFacts() const;
     // The filter (table_filter.cpp). Setting the text or the options of an
@@ -162,8 +174,39 @@ public:
     void SetFiltered(bool value);
     TFilterOptions FilterOptions() const { return FFilterOptions; }
     void SetFilterOptions(TFilterOptions value);
-    // No index support yet.
+    // Index order (table_index_order.cpp). Setting IndexName on an open
+    // table posts a pending edit and keeps the current record current.
     const std::string& IndexName() const { return FIndexName; }
+    void SetIndexName(const std::string& value);
+    // Selects the index whose expression is this text (fields may be
+    // separated by ';' as well as by '+'); no match: physical order.
+    const std::string& IndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const std::string& value);
+    // Limits the walk to the keys from low to high and moves to the first
+    // record in the range.
+    void SetRange(const ds::TVariant& low, const ds::TVariant& high);
+    // The same with keys as stored: KeySize bytes (shorter text is padded).
+    void SetRangePChar(const char* low, const char* high);
+    void CancelRange();
+    // Moves to the first record whose key the search type accepts; not
+    // found: the position stays and the answer is false.
+    bool SearchKey(const ds::TVariant& key, TSearchKeyType searchType);
+    bool SearchKeyPChar(const char* key, TSearchKeyType searchType);
+    // Moves to the first record whose key equals the key the index's
+    // expression gives for these values of its fields, in the order the
+    // expression names them (NAME + DTOS(BORN): a text and a date).
+    bool FindKey(const std::vector<ds::TVariant>& fieldValues);
+    // The selected index's key of the current record, KeySize bytes as stored.
+    std::string ExtractKey();
+    // A result of the index's expression in its stored key form.
+    const uint8_t* PrepareKey(const uint8_t* buffer, TExpressionType resultType);
+    // Master-detail: while MasterSource has an open master table, this table
+    // walks only the records whose key equals the value of MasterFields (an
+    // expression over the master's fields) on the master's current record.
+    ds::TDataSource* MasterSource() const;
+    void SetMasterSource(ds::TDataSource* value);
+    const std::string& MasterFields() const { return FMasterFields; }
+    void SetMasterFields(const std::string& value);
 
     // Creating. Both need the closed state and leave the object closed.
     void CreateTable() { CreateTableEx(nullptr); }
@@ -279,6 +322,7 @@ protected:
 private:
     friend class TTableBlobStream;
     friend class TTableExpression;
+    friend class TMasterLink;
 
     // The dialect a table of that level is created in.
     static TXBaseVersion VersionOfLevel(int level);
@@ -316,8 +360,34 @@ private:
     void InFilterState(ds::TRecordBuffer buffer, const std::function<void()>& action);
     void MoveCursorTo(bool physical, int value);
     std::vector<ds::TField*> FieldList(const std::string& names) const;
-    bool FindKey(const std::vector<ds::TField*>& keyFields, const std::vector<ds::TVariant>& keyValues,
-                 TLocateOptions options);
+    bool FindLinear(const std::vector<ds::TField*>& keyFields, const std::vector<ds::TVariant>& keyValues,
+                    TLocateOptions options);
+    bool FindInIndex(TIndexCursor& cursor, const std::vector<ds::TField*>& keyFields,
+                     const std::vector<ds::TVariant>& keyValues, TLocateOptions options);
+    // Leaves the record found in FTempBuffer and the cursor on it.
+    bool FindRecordOf(const std::string& keyFields, const std::vector<ds::TVariant>& keyValues,
+                      TLocateOptions options);
+    // Runs search with the cursor of the index whose expression is keyFields
+    // (the selected one, or another open one for the time of the call), or
+    // with none when no such index is open.
+    bool SearchWithIndexOf(const std::string& keyFields, const std::function<bool(TIndexCursor*)>& search);
+
+    // Index order (table_index_order.cpp).
+    TIndexCursor* IndexCursor() const;
+    TIndexCursor& SelectedIndex(const char* operation) const;
+    void ApplyIndexName();
+    void ReselectIndex();
+    TIndexFile* FindIndexFile(const std::string& name) const;
+    std::vector<uint8_t> UserKey(TIndexCursor& cursor, const ds::TVariant& key);
+    std::vector<uint8_t> StoredKey(TIndexCursor& cursor, const char* key) const;
+    std::vector<uint8_t> KeyOfFieldValues(TIndexCursor& cursor, const std::vector<ds::TVariant>& values);
+    void ApplyRange(TIndexCursor& cursor, const std::vector<uint8_t>& low, const std::vector<uint8_t>& high);
+    bool MoveToKey(TIndexCursor& cursor, const std::vector<uint8_t>& key, TSearchKeyType searchType);
+    bool SeekAcceptable(TIndexCursor& cursor, const std::vector<uint8_t>& key, TSearchKeyType searchType);
+    void ApplyMasterRange();
+    // The master link's range: linked with a key, the records of that key;
+    // linked without one (the master has no record), none; unlinked, all.
+    void LinkRange(const std::optional<ds::TVariant>& key, bool linked);
     bool KeyMatches(const std::vector<ds::TField*>& keyFields, const std::vector<ds::TVariant>& keyValues,
                     TLocateOptions options);
 
@@ -352,6 +422,10 @@ private:
     std::string FRelativePath;
     std::string FAbsolutePath;
     std::string FIndexName;
+    std::string FIndexFieldNames;
+    std::string FMasterFields;
+    std::unique_ptr<TMasterLink> FMasterLink;
+    bool FMasterEmpty = false;
     std::string FFilter;
     bool FReadOnly = false;
     ds::TRecordBuffer FFilterBuffer = nullptr;

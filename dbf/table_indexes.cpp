@@ -46,6 +46,7 @@ void TTable::DropTemporaryIndexDefs() {
 void TTable::AddIndex(const std::string& indexName, const std::string& fields, TIndexOptions options) {
     CheckActive();
     FTableFile->OpenIndex(indexName, fields, options, true);
+    ReselectIndex();
     TTableIndexDef* def = FIndexDefs.GetIndexByName(indexName);
     if (def == nullptr) def = &FIndexDefs.Add();
     def->SetIndexFile(indexName);
@@ -57,6 +58,7 @@ void TTable::AddIndex(const std::string& indexName, const std::string& fields, T
 void TTable::DeleteIndex(const std::string& indexName) {
     CheckActive();
     FTableFile->DeleteIndex(indexName);
+    ReselectIndex();
     if (const TTableIndexDef* def = FIndexDefs.GetIndexByName(indexName)) FIndexDefs.Remove(def);
 }
 
@@ -75,17 +77,20 @@ void TTable::OpenIndexFile(const std::string& indexFile) {
 void TTable::CloseIndexFile(const std::string& indexFile) {
     CheckActive();
     FTableFile->CloseIndex(indexFile);
+    ReselectIndex();
     if (const TTableIndexDef* def = FIndexDefs.GetIndexByName(indexFile)) FIndexDefs.Remove(def);
 }
 
 void TTable::RepageIndexFile(const std::string& indexFile) {
     CheckActive();
     FTableFile->RepageIndex(indexFile);
+    ReselectIndex();
 }
 
 void TTable::CompactIndexFile(const std::string& indexFile) {
     CheckActive();
     FTableFile->CompactIndex(indexFile);
+    ReselectIndex();
 }
 
 // Every index file is refilled from all records, under exclusive access.
@@ -105,9 +110,11 @@ void TTable::RegenerateIndexes() {
         }
     } catch (...) {
         FTableFile->EndExclusive();
+        ReselectIndex();
         throw;
     }
     FTableFile->EndExclusive();
+    ReselectIndex();
 }
 
 std::vector<std::string> TTable::GetIndexNames() {

@@ -4,6 +4,7 @@
 #include "dbf/table.h"
 
 #include "dataset/DataSetStr.h"
+#include "dbf/index_cursor.h"
 #include "dbf/table_buffer.h"
 #include "dbf/platform/text.h"
 
@@ -87,6 +88,7 @@ void TTable::SetBookmarkFlag(ds::TRecordBuffer buffer, ds::TBookmarkFlag flag) {
 
 ds::TGetResult TTable::GetRecord(ds::TRecordBuffer buffer, ds::TGetMode mode, bool /*doCheck*/) {
     if (!FCursor) return ds::grEOF;
+    if (FMasterEmpty) return mode == ds::gmPrior ? ds::grBOF : ds::grEOF;
     ds::TGetResult result;
     bool acceptable;
     do {
@@ -208,7 +210,7 @@ bool TTable::IsDeleted() {
 
 // --- counting -------------------------------------------------------------------------
 
-int TTable::GetRecordCount() { return FCursor ? FCursor->GetSequentialRecordCount() : 0; }
+int TTable::GetRecordCount() { return FCursor && !FMasterEmpty ? FCursor->GetSequentialRecordCount() : 0; }
 
 int TTable::ExactRecordCount() {
     if (!FCursor) return 0;
@@ -235,7 +237,7 @@ std::vector<ds::TField*> TTable::FieldList(const std::string& names) const {
 }
 
 // Walks from the first record and leaves the cursor on the first match.
-bool TTable::FindKey(const std::vector<ds::TField*>& keyFields, const std::vector<ds::TVariant>& keyValues,
+bool TTable::FindLinear(const std::vector<ds::TField*>& keyFields, const std::vector<ds::TVariant>& keyValues,
                    TLocateOptions options) {
     if (keyFields.empty() || keyFields.size() != keyValues.size()) return false;
     FCursor->First();
@@ -245,6 +247,40 @@ bool TTable::FindKey(const std::vector<ds::TField*>& keyFields, const std::vecto
         if (matches) return true;
     }
     return false;
+}
+
+// Searches the key the values give in the index and checks the first record
+// a walk shows from there: records of the key that are deleted or filtered
+// out are passed over, and a partial key finds the first record it begins.
+bool TTable::FindInIndex(TIndexCursor& cursor, const std::vector<ds::TField*>& keyFields,
+                         const std::vector<ds::TVariant>& keyValues, TLocateOptions options) {
+    std::vector<uint8_t> key;
+    try {
+        key = KeyOfFieldValues(cursor, keyValues);
+    } catch (const std::exception&) {
+        // Values no field could hold find nothing in the index; the walk
+        // compares them as the caller gave them.
+        return FindLinear(keyFields, keyValues, options);
+    }
+    if (!cursor.IndexFile().SearchKey(key.data(), (options & loPartialKey) ? stGreaterEqual : stEqual)) return false;
+    if (GetRecord(FTempBuffer.get(), ds::gmCurrent, false) != ds::grOK &&
+        GetRecord(FTempBuffer.get(), ds::gmNext, false) != ds::grOK)
+        return false;
+    bool matches = false;
+    InFilterState(FTempBuffer.get(), [&] { matches = KeyMatches(keyFields, keyValues, options); });
+    return matches;
+}
+
+// An index answers only searches that compare as its keys do.
+bool TTable::FindRecordOf(const std::string& keyFields, const std::vector<ds::TVariant>& keyValues,
+                          TLocateOptions options) {
+    const std::vector<ds::TField*> fields = FieldList(keyFields);
+    if (fields.empty() || fields.size() != keyValues.size()) return false;
+    if (options & loCaseInsensitive) return FindLinear(fields, keyValues, options);
+    return SearchWithIndexOf(keyFields, [&](TIndexCursor* index) {
+        return index != nullptr ? FindInIndex(*index, fields, keyValues, options)
+                                : FindLinear(fields, keyValues, options);
+    });
 }
 
 bool TTable::KeyMatches(const std::vector<ds::TField*>& keyFields, const std::vector<ds::TVariant>& keyValues,
@@ -265,13 +301,21 @@ bool TTable::Locate(const std::string& keyFields, const std::vector<ds::TVariant
     if (!FCursor) return false;
     CheckBrowseMode();
     DoBeforeScroll();
-    const std::vector<ds::TField*> fields = FieldList(keyFields);
     UpdateCursorPos();
     const int32_t saved = FCursor->GetSequentialRecno();
-    if (!FindKey(fields, keyValues, options)) {
+    int32_t found = 0;
+    try {
+        if (FindRecordOf(keyFields, keyValues, options)) found = BufferRecNo(FTempBuffer.get());
+    } catch (...) {
+        FCursor->SetSequentialRecno(saved);
+        throw;
+    }
+    if (found <= 0) {
         FCursor->SetSequentialRecno(saved);
         return false;
     }
+    // The search may have run in another index than the selected one.
+    FCursor->SetPhysicalRecno(found);
     CursorPosChanged();
     Resync(ds::rmExact | ds::rmCenter);
     DoAfterScroll();
@@ -283,12 +327,11 @@ std::vector<ds::TVariant> TTable::Lookup(const std::string& keyFields, const std
     std::vector<ds::TVariant> values;
     if (!FCursor) return values;
     CheckBrowseMode();
-    const std::vector<ds::TField*> keys = FieldList(keyFields);
     const std::vector<ds::TField*> results = FieldList(resultFields);
     UpdateCursorPos();
     const int32_t saved = FCursor->GetSequentialRecno();
     try {
-        if (FindKey(keys, keyValues, 0)) {
+        if (FindRecordOf(keyFields, keyValues, 0)) {
             InFilterState(FTempBuffer.get(), [&] {
                 for (const ds::TField* field : results) values.push_back(field->Value());
             });
