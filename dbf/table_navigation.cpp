@@ -147,8 +147,11 @@ void TTable::InternalFirst() { FCursor->First(); }
 
 void TTable::InternalLast() { FCursor->Last(); }
 
+// By the record's number, not by its place in the cursor's order: in key
+// order that place shifts whenever the tree changes (a split, another
+// process), and a buffer's old place could name another record.
 void TTable::InternalSetToRecord(ds::TRecordBuffer buffer) {
-    if (BufferFlag(buffer) != ds::bfInserted) FCursor->SetSequentialRecno(BufferSeqNo(buffer));
+    if (BufferFlag(buffer) != ds::bfInserted) FCursor->SetPhysicalRecno(BufferRecNo(buffer));
 }
 
 void TTable::InternalGotoBookmark(const char* bookmark) {
