@@ -189,9 +189,10 @@ std::vector<uint8_t> TTable::UserKey(TIndexCursor& cursor, const ds::TVariant& k
     ds::TVariant value = key;
     bool typeFits = !key.IsNull();
     if (keyType == 'C') {
+        // A date searches a DTOS key: the cursor writes it as YYYYMMDD.
         if (key.Is<int64_t>()) value = ds::TVariant(std::to_string(key.Get<int64_t>()));
-        typeFits = value.Is<std::string>();
-        if (typeFits) {
+        typeFits = value.Is<std::string>() || value.Is<ds::TVarDateTime>();
+        if (value.Is<std::string>()) {
             const std::string ansi = AnsiFromText(value.Get<std::string>());
             if (static_cast<int>(ansi.size()) > keyLen)
                 throw ETableError(Format(msg::KeyTooLong, value.Get<std::string>().c_str(), keyLen, index.IndexName().c_str()));

@@ -328,6 +328,9 @@ TEST_F(TableIndexOrderTest, FindKeyBuildsTheKeyFromTypedValuesOfTheExpressionsFi
     Table.SetIndexName("byborn");
     ASSERT_TRUE(Table.FindKey({ds::TVariant::DateTime(*ds::TryEncodeDate(2001, 2, 15))}));
     EXPECT_EQ(Table.PhysicalRecNo(), 2);
+    // A date searches the DTOS key directly too.
+    ASSERT_TRUE(Table.SearchKey(ds::TVariant::DateTime(*ds::TryEncodeDate(2000, 1, 15)), stEqual));
+    EXPECT_EQ(Table.PhysicalRecNo(), 1);
 }
 
 TEST_F(TableIndexOrderTest, KeysThatDoNotSuitTheIndexAreRefusedWithoutMoving) {
