@@ -30,6 +30,8 @@ void TTable::InternalPost() {
     uint8_t* image = RecordImage(ActiveBuffer());
     if (State() == ds::dsEdit) {
         FTableFile->UnlockRecord(FEditingRecNo, image);
+        // In key order a changed key moves the record: the cursor follows it.
+        FCursor->SetPhysicalRecno(FEditingRecNo);
         FEditingRecNo = -1;
     } else {
         const int32_t recNo = FTableFile->Insert(image);

@@ -49,7 +49,9 @@ protected:
         std::map<std::string, int> visits;
         for (size_t i = 0; i < seen.size(); ++i) {
             ++visits[seen[i]];
-            if (i > 0) EXPECT_LE(seen[i - 1], seen[i]) << "the walk went back at step " << i;
+            if (i > 0) {
+                EXPECT_LE(seen[i - 1], seen[i]) << "the walk went back at step " << i;
+            }
         }
         int missing = 0;
         int repeated = 0;
