@@ -26,6 +26,7 @@ public:
             case etInteger: return TKeyResultType::Integer;
             case etLargeInt: return TKeyResultType::LargeInt;
             case etFloat: return TKeyResultType::Float;
+            case etDateTime: return TKeyResultType::Date;
             default: return TKeyResultType::Other;
         }
     }
