@@ -283,13 +283,17 @@ private:
     void LoadChild(size_t level);
     void RecurFirst(size_t level);
     void RecurLast(size_t level);
+    void RecurEdge(size_t level, bool last);
     bool RecurNext(size_t level);
     bool RecurPrev(size_t level);
+    bool RecurStep(size_t level, bool forward);
     void WalkFirst();
     void WalkLast();
     bool WalkNext();
     bool WalkPrev();
     bool StepLeaf(bool forward);
+    void GoToMarker(bool afterLast);
+    bool Step(bool forward);
     int32_t RecNoAtPosition() const;
 
     // Searching and ranges (index_range.cpp).

@@ -144,10 +144,10 @@ void TIndexFile::ResyncRange(bool keepPosition) {
     if (!PrepareWalk(false)) return;
     if (keepPosition) {
         RestorePosition();
-    } else {
-        WalkFirst();
-        NotePosition();
+        return;
     }
+    WalkFirst();
+    NotePosition();
 }
 
 void TIndexFile::CancelRange() {
