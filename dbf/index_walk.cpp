@@ -151,10 +151,14 @@ void TIndexFile::LoadChild(size_t level) {
     LoadNode(level + 1, page.GetLowerPageNo(page.EntryNo()));
 }
 
-void TIndexFile::RecurFirst(size_t level) {
+void TIndexFile::RecurFirst(size_t level) { RecurEdge(level, false); }
+void TIndexFile::RecurLast(size_t level) { RecurEdge(level, true); }
+
+// From the given level down to a leaf, each level on its first (last) entry.
+void TIndexFile::RecurEdge(size_t level, bool last) {
     for (;;) {
         TIndexPage& page = *FPath[level];
-        page.SetEntryNo(LowIndex(level));
+        page.SetEntryNo(last ? HighIndex(level) : LowIndex(level));
         if (!page.IsInner()) break;
         LoadChild(level);
         ++level;
@@ -162,49 +166,27 @@ void TIndexFile::RecurFirst(size_t level) {
     FPath.resize(level + 1);
 }
 
-void TIndexFile::RecurLast(size_t level) {
-    for (;;) {
-        TIndexPage& page = *FPath[level];
-        page.SetEntryNo(HighIndex(level));
-        if (!page.IsInner()) break;
-        LoadChild(level);
-        ++level;
-    }
-    FPath.resize(level + 1);
-}
+bool TIndexFile::RecurNext(size_t level) { return RecurStep(level, true); }
+bool TIndexFile::RecurPrev(size_t level) { return RecurStep(level, false); }
 
-// One entry on within the level's bounds, the levels below to their first
-// entries; when the level is exhausted the level above moves on. A leaf that
-// cannot move stays on its after-last marker.
-bool TIndexFile::RecurNext(size_t level) {
+// One entry on (back) within the level's bounds, the levels below to their
+// first (last) entries; when the level is exhausted the level above moves.
+// A leaf that cannot move stays on its after-last (before-first) marker.
+bool TIndexFile::RecurStep(size_t level, bool forward) {
     TIndexPage& page = *FPath[level];
-    const int next = std::max(page.EntryNo() + 1, LowIndex(level));
-    if (next <= HighIndex(level)) {
-        page.SetEntryNo(next);
+    const int low = LowIndex(level);
+    const int high = HighIndex(level);
+    const int target = forward ? std::max(page.EntryNo() + 1, low) : std::min(page.EntryNo() - 1, high);
+    if (target >= low && target <= high) {
+        page.SetEntryNo(target);
         if (page.IsInner()) {
             LoadChild(level);
-            RecurFirst(level + 1);
+            RecurEdge(level + 1, !forward);
         }
         return true;
     }
-    if (level > 0 && RecurNext(level - 1)) return true;
-    if (!page.IsInner()) page.SetEntryNo(HighIndex(level) + 1);
-    return false;
-}
-
-bool TIndexFile::RecurPrev(size_t level) {
-    TIndexPage& page = *FPath[level];
-    const int previous = std::min(page.EntryNo() - 1, HighIndex(level));
-    if (previous >= LowIndex(level)) {
-        page.SetEntryNo(previous);
-        if (page.IsInner()) {
-            LoadChild(level);
-            RecurLast(level + 1);
-        }
-        return true;
-    }
-    if (level > 0 && RecurPrev(level - 1)) return true;
-    if (!page.IsInner()) page.SetEntryNo(LowIndex(level) - 1);
+    if (level > 0 && RecurStep(level - 1, forward)) return true;
+    if (!page.IsInner()) page.SetEntryNo(forward ? high + 1 : low - 1);
     return false;
 }
 
@@ -266,42 +248,33 @@ bool TIndexFile::WalkPrev() {
 
 // --- the reader's operations ------------------------------------------------------------
 
-void TIndexFile::First() {
+void TIndexFile::First() { GoToMarker(false); }
+void TIndexFile::Last() { GoToMarker(true); }
+bool TIndexFile::Next() { return Step(true); }
+bool TIndexFile::Prev() { return Step(false); }
+
+void TIndexFile::GoToMarker(bool afterLast) {
     TChangeLock lock(*this);
     if (!PrepareWalk(false)) return;
-    WalkFirst();
-    NotePosition();
-}
-
-void TIndexFile::Last() {
-    TChangeLock lock(*this);
-    if (!PrepareWalk(false)) return;
-    WalkLast();
-    NotePosition();
-}
-
-bool TIndexFile::Next() {
-    TChangeLock lock(*this);
-    if (!PrepareWalk(true)) return false;
-    if (Cursor().RangeEmpty) {
+    if (afterLast) {
         WalkLast();
-        NotePosition();
-        return false;
+    } else {
+        WalkFirst();
     }
-    const bool found = WalkNext();
     NotePosition();
-    return found;
 }
 
-bool TIndexFile::Prev() {
+bool TIndexFile::Step(bool forward) {
     TChangeLock lock(*this);
     if (!PrepareWalk(true)) return false;
-    if (Cursor().RangeEmpty) {
+    bool found = false;
+    if (!Cursor().RangeEmpty) {
+        found = forward ? WalkNext() : WalkPrev();
+    } else if (forward) {
+        WalkLast();
+    } else {
         WalkFirst();
-        NotePosition();
-        return false;
     }
-    const bool found = WalkPrev();
     NotePosition();
     return found;
 }

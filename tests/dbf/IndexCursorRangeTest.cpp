@@ -130,6 +130,15 @@ TEST_F(IndexCursorRangeTest, RangeOfATagIsKeptWhileAnotherTagIsSelected) {
     EXPECT_TRUE(index.RangeActive());
     EXPECT_EQ(Walk(cursor, true), (std::vector<int32_t>{2, 3, 4}));
     EXPECT_EQ(Walk(cursor, false), (std::vector<int32_t>{4, 3, 2}));
+    // Set aside and taken up again within the tag.
+    index.DisableRange();
+    EXPECT_FALSE(index.RangeActive());
+    EXPECT_EQ(Walk(cursor, true).size(), 5u);
+    index.EnableRange();
+    EXPECT_EQ(Walk(cursor, true), (std::vector<int32_t>{2, 3, 4}));
+    index.CancelRange();
+    index.EnableRange();
+    EXPECT_EQ(Walk(cursor, true).size(), 5u);
 }
 
 // Records added inside and outside the range while it is set are walked
