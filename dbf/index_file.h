@@ -3,8 +3,8 @@
 // binary collation, numeric keys as doubles) and the production index (.mdx,
 // up to 47 tags, keys collated by the table's language driver, numeric keys
 // in decimal form). It reads and selects tags, initialises fresh files,
-// creates and fills tags, keeps every tag's B-tree current on each record
-// change (top-down splitting on insertion, unlinking of emptied nodes on
+// creates and fills tags (bulk loaded from sorted keys), keeps every tag's
+// B-tree current on each record change (top-down splitting on insertion, unlinking of emptied nodes on
 // removal), enforces unique and distinct tags, and rewrites whole files.
 //
 // Contract:
@@ -35,6 +35,7 @@
 #include "dbf/common.h"
 #include "dbf/index_def.h"
 #include "dbf/index_key.h"
+#include "dbf/index_key_run.h"
 #include "dbf/index_page.h"
 #include "dbf/index_tag.h"
 #include "dbf/paged_file.h"
@@ -133,6 +134,14 @@ public:
     void RepageFile();
     void CompactFile();
 
+    // Fills the selected tag, or every tag when all are maintained, from
+    // records 1 to recordCount at once (index_fill.cpp); the tags must be
+    // empty. The trees hold what inserting the records one by one in record
+    // order would leave: false when a distinct tag meets a key it holds
+    // already, the key violation then pending and every tag holding the
+    // records before that one, as the insertions would have left them.
+    bool Fill(int32_t recordCount, const std::function<const uint8_t*(int32_t recNo)>& record);
+
     // Walks the selected tag in key order: (key, record number) per leaf entry.
     void ForEachEntry(const std::function<void(const uint8_t* key, int32_t recNo)>& visit);
 
@@ -199,12 +208,28 @@ private:
     void SetEntryKey(TIndexPage& page, int i, const uint8_t* key);
     void InitEmptyRoot();
 
+    // Where bulk loading puts the nodes it builds: blocks handed out in the
+    // order asked for, each node written once.
+    class TNodeTarget {
+    public:
+        virtual ~TNodeTarget() = default;
+        virtual int32_t Allocate(int blocks) = 0;
+        virtual void Write(const uint8_t* data, int size, int32_t pageNo) = 0;
+    };
+
     // Rewriting (index_rewrite.cpp).
     class TCopyTarget;
     void RewriteFile(bool compact);
     void CopyTags(TCopyTarget& target, bool compact);
     int32_t CopyNode(TCopyTarget& target, int32_t pageNo);
-    int32_t BulkLoad(TCopyTarget& target);
+    int32_t CompactTree(TCopyTarget& target);
+    int32_t BulkLoad(TNodeTarget& target, TIndexKeyRun level);
+
+    // Filling (index_fill.cpp).
+    class TFillTarget;
+    TIndexKeyRun CollectKeys(int32_t recordCount, const std::function<const uint8_t*(int32_t recNo)>& record);
+    int32_t FirstViolation(const TIndexKeyRun& run, size_t& holder) const;
+    void LoadEmptyTag(TIndexKeyRun run);
 
     // Maintenance (index_maintenance.cpp).
     bool InsertKey(const uint8_t* record);
