@@ -15,7 +15,9 @@
 //   distinct tag; the tags already changed are undone before the answer, and
 //   the message stays pending until InsertError (RaiseKeyViolation) raises it.
 // - The tree is kept on disk: every node changed is written at once, so the
-//   file is complete after each call. Without sharing, each tag keeps the
+//   file is complete after each call. (The key bytes of the entry that holds
+//   only an inner node's last pointer mean nothing in the file: a change of
+//   them alone writes nothing, and they go out with the node's next write.) Without sharing, each tag keeps the
 //   nodes of its last path in memory for its next change. In shared modes
 //   headers and nodes are re-read before each use, and a record change
 //   (Insert, Update, Delete, RecordDeleted, RecordRecalled: every tag of the
