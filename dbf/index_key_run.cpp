@@ -1,4 +1,4 @@
-// TIndexKeyRun: adding, reading and reordering flat index entries.
+// TIndexKeyRun: adding, reading and filtering flat index entries.
 #include "dbf/index_key_run.h"
 
 namespace dbf {
@@ -17,20 +17,7 @@ int32_t TIndexKeyRun::Pointer(size_t i) const {
 }
 
 void TIndexKeyRun::KeepPointersBelow(int32_t limit) {
-    const size_t count = Size();
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (Pointer(i) >= limit) continue;
-        if (kept != i) CopyEntry(kept, i);
-        ++kept;
-    }
-    Truncate(kept);
-}
-
-void TIndexKeyRun::Permute(const std::vector<uint32_t>& order) {
-    std::vector<uint8_t> sorted(FEntries.size());
-    for (size_t i = 0; i < order.size(); ++i) std::memcpy(sorted.data() + i * FStride, Key(order[i]), FStride);
-    FEntries.swap(sorted);
+    KeepIf([&](size_t i) { return Pointer(i) < limit; });
 }
 
 }  // namespace dbf

@@ -6,8 +6,10 @@
 // Contract: every key added is KeyLen bytes. Entries keep the order they were
 // added in until Sort, which orders them by the comparison given and, among
 // equal keys, by that order: equal keys added in record order stay in record
-// order, as insertions after equal keys would leave them. The filters keep
-// the order of what they keep.
+// order, as insertions after equal keys would leave them. Sort orders a list
+// of entry numbers, not the entries, so a run needs no second copy of its
+// keys. The filters keep the order of what they keep. Add after Sort is not
+// allowed.
 #pragma once
 
 #include <algorithm>
@@ -25,10 +27,10 @@ public:
     void Reserve(size_t count) { FEntries.reserve(count * FStride); }
     void Add(const uint8_t* key, int32_t pointer);
 
-    size_t Size() const { return FEntries.size() / FStride; }
-    bool Empty() const { return FEntries.empty(); }
+    size_t Size() const { return FOrdered ? FOrder.size() : FEntries.size() / FStride; }
+    bool Empty() const { return Size() == 0; }
     int KeyLen() const { return FKeyLen; }
-    const uint8_t* Key(size_t i) const { return FEntries.data() + i * FStride; }
+    const uint8_t* Key(size_t i) const { return Entry(FOrdered ? FOrder[i] : i); }
     int32_t Pointer(size_t i) const;
 
     // compare(key1, key2) answers below, at or above zero, as CompareKeys does.
@@ -41,14 +43,16 @@ public:
     void KeepPointersBelow(int32_t limit);
 
 private:
-    void Permute(const std::vector<uint32_t>& order);
-    void CopyEntry(size_t to, size_t from) { std::memmove(Entry(to), Entry(from), FStride); }
-    uint8_t* Entry(size_t i) { return FEntries.data() + i * FStride; }
-    void Truncate(size_t count) { FEntries.resize(count * FStride); }
+    const uint8_t* Entry(size_t stored) const { return FEntries.data() + stored * FStride; }
+    // Keeps the entries for which keep(i) holds.
+    template <class Keep>
+    void KeepIf(Keep keep);
 
     int FKeyLen;
     size_t FStride;
-    std::vector<uint8_t> FEntries;
+    std::vector<uint8_t> FEntries;  // in the order added
+    std::vector<uint32_t> FOrder;   // with FOrdered: the stored entries in their order
+    bool FOrdered = false;          // else the entries count in the order added
 };
 
 // Keys that arrive in order (a table filled in key order) cost one pass.
@@ -58,25 +62,38 @@ void TIndexKeyRun::Sort(Compare compare) {
     bool sorted = true;
     for (size_t i = 1; i < count && sorted; ++i) sorted = compare(Key(i - 1), Key(i)) <= 0;
     if (sorted) return;
-    std::vector<uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const int result = compare(Key(a), Key(b));
+    FOrder.resize(count);
+    std::iota(FOrder.begin(), FOrder.end(), 0u);
+    FOrdered = true;
+    std::sort(FOrder.begin(), FOrder.end(), [&](uint32_t a, uint32_t b) {
+        const int result = compare(Entry(a), Entry(b));
         return result < 0 || (result == 0 && a < b);
     });
-    Permute(order);
 }
 
 template <class Compare>
 void TIndexKeyRun::KeepFirstOfEqual(Compare compare) {
-    const size_t count = Size();
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (kept > 0 && compare(Key(kept - 1), Key(i)) == 0) continue;
-        if (kept != i) CopyEntry(kept, i);
-        ++kept;
+    const uint8_t* last = nullptr;
+    KeepIf([&](size_t i) {
+        if (last != nullptr && compare(last, Key(i)) == 0) return false;
+        last = Key(i);
+        return true;
+    });
+}
+
+// Filtering turns the run into a list of entry numbers (if it was not one),
+// and only that list shrinks.
+template <class Keep>
+void TIndexKeyRun::KeepIf(Keep keep) {
+    if (!FOrdered) {
+        FOrder.resize(Size());
+        std::iota(FOrder.begin(), FOrder.end(), 0u);
+        FOrdered = true;
     }
-    Truncate(kept);
+    size_t kept = 0;
+    for (size_t i = 0; i < FOrder.size(); ++i)
+        if (keep(i)) FOrder[kept++] = FOrder[i];
+    FOrder.resize(kept);
 }
 
 }  // namespace dbf
