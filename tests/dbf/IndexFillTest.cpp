@@ -53,6 +53,14 @@ std::vector<Row> MakeRows(int count, bool distinctNames, unsigned seed) {
     return rows;
 }
 
+void Append(TTableFile& file, const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        auto record = KeyRecord(file, row.Name, row.Num);
+        if (row.Deleted) record[0] = '*';
+        file.Insert(record.data());
+    }
+}
+
 class IndexFillTest : public ::testing::TestWithParam<FillCase> {
 protected:
     bool Single() const { return std::string(GetParam().Index).find('.') != std::string::npos; }
@@ -67,13 +75,6 @@ protected:
         if (fillAfterwards) CreateIndex(file);
     }
     void CreateIndex(TTableFile& file) { file.OpenIndex(GetParam().Index, GetParam().Expression, GetParam().Options, true); }
-    static void Append(TTableFile& file, const std::vector<Row>& rows) {
-        for (const Row& row : rows) {
-            auto record = KeyRecord(file, row.Name, row.Num);
-            if (row.Deleted) record[0] = '*';
-            file.Insert(record.data());
-        }
-    }
     std::vector<std::string> Entries(ScratchFolder& folder) {
         const std::string path = folder.File(Single() ? GetParam().Index : "t.mdx");
         const auto bytes = FileBytes(path);
@@ -147,11 +148,7 @@ TEST_P(IndexFillViolationTest, DistinctTagOverDuplicatesFailsAtTheFirstRepeatedK
     TTableFile file;
     OpenTable(file, folder.File("t.dbf"), pfExclusiveOpen);
     file.OpenIndex("byname", "NAME", 0, true);
-    for (const Row& row : GetParam().Rows) {
-        auto record = KeyRecord(file, row.Name, row.Num);
-        if (row.Deleted) record[0] = '*';
-        file.Insert(record.data());
-    }
+    Append(file, GetParam().Rows);
     try {
         file.OpenIndex("pname", "NAME", ixPrimary, true);
         FAIL() << "the distinct tag was built over duplicate keys";
