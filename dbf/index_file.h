@@ -231,6 +231,7 @@ private:
     class TFillTarget;
     TIndexKeyRun CollectKeys(int32_t recordCount, const std::function<const uint8_t*(int32_t recNo)>& record);
     int32_t FirstViolation(const TIndexKeyRun& run, size_t& holder) const;
+    uint64_t SortPrefix(const uint8_t* key) const;
     void LoadEmptyTag(TIndexKeyRun run);
 
     // Maintenance (index_maintenance.cpp).

@@ -113,8 +113,24 @@ TIndexKeyRun TIndexFile::CollectKeys(int32_t recordCount, const std::function<co
         if (distinct && image[0] == static_cast<uint8_t>(recbuf::kDeletedFlag)) continue;
         run.Add(ExtractKeyFromBuffer(image), recNo);
     }
-    run.Sort([this](const uint8_t* a, const uint8_t* b) { return CompareKeys(a, b); });
+    run.Sort([this](const uint8_t* a, const uint8_t* b) { return CompareKeys(a, b); },
+             [this](const uint8_t* key) { return SortPrefix(key); });
     return run;
+}
+
+// The first eight bytes of a character key as collation weights, big-endian
+// (inverted for a descending tag): two keys whose prefixes differ compare as
+// their first differing weight does, which is how CompareKeys orders them.
+// Numeric keys answer 0, leaving every comparison to CompareKeys.
+uint64_t TIndexFile::SortPrefix(const uint8_t* key) const {
+    if (FCompareKind != TKeyCompare::Character) return 0;
+    const int length = std::min(KeyLen(), 8);
+    uint64_t prefix = 0;
+    for (int i = 0; i < 8; ++i) {
+        const uint8_t byte = i < length ? key[i] : 0;
+        prefix = (prefix << 8) | (FCollation == BINARY_COLLATION ? byte : (*FCollation)[byte]);
+    }
+    return FIsDescending ? ~prefix : prefix;
 }
 
 // For a distinct tag: the first record (in record order) whose key an

@@ -33,9 +33,13 @@ public:
     const uint8_t* Key(size_t i) const { return Entry(FOrdered ? FOrder[i] : i); }
     int32_t Pointer(size_t i) const;
 
-    // compare(key1, key2) answers below, at or above zero, as CompareKeys does.
-    template <class Compare>
-    void Sort(Compare compare);
+    // compare(key1, key2) answers below, at or above zero, as CompareKeys
+    // does; prefix(key) is a number that orders two keys as compare does
+    // wherever the two numbers differ (0 for every key is allowed: compare
+    // then decides alone). Most comparisons of a sort end at the prefixes,
+    // which lie side by side in memory.
+    template <class Compare, class PrefixOf>
+    void Sort(Compare compare, PrefixOf prefix);
     // Keeps the first entry of each run of equal keys (after Sort).
     template <class Compare>
     void KeepFirstOfEqual(Compare compare);
@@ -56,19 +60,26 @@ private:
 };
 
 // Keys that arrive in order (a table filled in key order) cost one pass.
-template <class Compare>
-void TIndexKeyRun::Sort(Compare compare) {
+template <class Compare, class PrefixOf>
+void TIndexKeyRun::Sort(Compare compare, PrefixOf prefix) {
     const size_t count = Size();
     bool sorted = true;
     for (size_t i = 1; i < count && sorted; ++i) sorted = compare(Key(i - 1), Key(i)) <= 0;
     if (sorted) return;
-    FOrder.resize(count);
-    std::iota(FOrder.begin(), FOrder.end(), 0u);
-    FOrdered = true;
-    std::sort(FOrder.begin(), FOrder.end(), [&](uint32_t a, uint32_t b) {
-        const int result = compare(Entry(a), Entry(b));
-        return result < 0 || (result == 0 && a < b);
+    struct TSortItem {
+        uint64_t Prefix;
+        uint32_t Stored;
+    };
+    std::vector<TSortItem> items(count);
+    for (size_t i = 0; i < count; ++i) items[i] = {prefix(Entry(i)), static_cast<uint32_t>(i)};
+    std::sort(items.begin(), items.end(), [&](const TSortItem& a, const TSortItem& b) {
+        if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+        const int result = compare(Entry(a.Stored), Entry(b.Stored));
+        return result < 0 || (result == 0 && a.Stored < b.Stored);
     });
+    FOrder.resize(count);
+    for (size_t i = 0; i < count; ++i) FOrder[i] = items[i].Stored;
+    FOrdered = true;
 }
 
 template <class Compare>

@@ -36,7 +36,8 @@ struct Row {
 };
 
 // Names from few letters (duplicates, and letters whose order depends on the
-// collation: a, A, b, B, a-umlaut in code page 1252), numbers from a range
+// collation: a, A, b, B, a-umlaut in code page 1252; a quarter of them behind
+// one common stem of eight bytes, cut to the field's ten), numbers from a range
 // that repeats some, negatives too; every seventh record deleted.
 std::vector<Row> MakeRows(int count, bool distinctNames, unsigned seed) {
     std::mt19937 random(seed);
@@ -45,6 +46,8 @@ std::vector<Row> MakeRows(int count, bool distinctNames, unsigned seed) {
     for (int i = 0; i < count; ++i) {
         std::string name;
         const int length = 1 + static_cast<int>(random() % 5);
+        // Some names share their first eight bytes and differ only behind them.
+        if (random() % 4 == 0) name = "aAbB\xE4" "aAb";
         for (int j = 0; j < length; ++j) name += letters[random() % letters.size()];
         if (distinctNames) name = Numbered("K", i);
         rows.push_back({name, static_cast<double>(static_cast<int>(random() % 20000) - 10000) / 4, i % 7 == 3});
