@@ -3,8 +3,8 @@
 // binary collation, numeric keys as doubles) and the production index (.mdx,
 // up to 47 tags, keys collated by the table's language driver, numeric keys
 // in decimal form). It reads and selects tags, initialises fresh files,
-// creates and fills tags, keeps every tag's B-tree current on each record
-// change (top-down splitting on insertion, unlinking of emptied nodes on
+// creates and fills tags (bulk loaded from sorted keys), keeps every tag's
+// B-tree current on each record change (top-down splitting on insertion, unlinking of emptied nodes on
 // removal), enforces unique and distinct tags, and rewrites whole files.
 //
 // Contract:
@@ -15,7 +15,9 @@
 //   distinct tag; the tags already changed are undone before the answer, and
 //   the message stays pending until InsertError (RaiseKeyViolation) raises it.
 // - The tree is kept on disk: every node changed is written at once, so the
-//   file is complete after each call. Without sharing, each tag keeps the
+//   file is complete after each call. (The key bytes of the entry that holds
+//   only an inner node's last pointer mean nothing in the file: a change of
+//   them alone writes nothing, and they go out with the node's next write.) Without sharing, each tag keeps the
 //   nodes of its last path in memory for its next change. In shared modes
 //   headers and nodes are re-read before each use, and a record change
 //   (Insert, Update, Delete, RecordDeleted, RecordRecalled: every tag of the
@@ -43,6 +45,7 @@
 #include "dbf/common.h"
 #include "dbf/index_def.h"
 #include "dbf/index_key.h"
+#include "dbf/index_key_run.h"
 #include "dbf/index_page.h"
 #include "dbf/index_tag.h"
 #include "dbf/paged_file.h"
@@ -176,6 +179,14 @@ public:
     void EnableRange();
     void ResyncRange(bool keepPosition);
 
+    // Fills the selected tag, or every tag when all are maintained, from
+    // records 1 to recordCount at once (index_fill.cpp); the tags must be
+    // empty. The trees hold what inserting the records one by one in record
+    // order would leave: false when a distinct tag meets a key it holds
+    // already, the key violation then pending and every tag holding the
+    // records before that one, as the insertions would have left them.
+    bool Fill(int32_t recordCount, const std::function<const uint8_t*(int32_t recNo)>& record);
+
     // Walks the selected tag in key order: (key, record number) per leaf entry.
     void ForEachEntry(const std::function<void(const uint8_t* key, int32_t recNo)>& visit);
 
@@ -303,12 +314,29 @@ private:
     std::vector<TBracket> PathBrackets() const;
     int RangeSide(const uint8_t* key) const;
 
+    // Where bulk loading puts the nodes it builds: blocks handed out in the
+    // order asked for, each node written once.
+    class TNodeTarget {
+    public:
+        virtual ~TNodeTarget() = default;
+        virtual int32_t Allocate(int blocks) = 0;
+        virtual void Write(const uint8_t* data, int size, int32_t pageNo) = 0;
+    };
+
     // Rewriting (index_rewrite.cpp).
     class TCopyTarget;
     void RewriteFile(bool compact);
     void CopyTags(TCopyTarget& target, bool compact);
     int32_t CopyNode(TCopyTarget& target, int32_t pageNo);
-    int32_t BulkLoad(TCopyTarget& target);
+    int32_t CompactTree(TCopyTarget& target);
+    int32_t BulkLoad(TNodeTarget& target, TIndexKeyRun level);
+
+    // Filling (index_fill.cpp).
+    class TFillTarget;
+    TIndexKeyRun CollectKeys(int32_t recordCount, const std::function<const uint8_t*(int32_t recNo)>& record);
+    int32_t FirstViolation(const TIndexKeyRun& run, size_t& holder) const;
+    uint64_t SortPrefix(const uint8_t* key) const;
+    void LoadEmptyTag(TIndexKeyRun run);
 
     // Maintenance (index_maintenance.cpp).
     bool InsertKey(const uint8_t* record);

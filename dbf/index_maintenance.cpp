@@ -3,6 +3,7 @@
 #include "dbf/index_file.h"
 
 #include "dbf/index_format.h"
+#include "dbf/index_selection.h"
 #include "dbf/messages.h"
 #include "dbf/table_file.h"
 
@@ -22,19 +23,6 @@ std::string UpperAscii(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
-
-// Selects a tag for a scope and selects the previous one again afterwards.
-class TSelectionKeeper {
-public:
-    explicit TSelectionKeeper(TIndexFile& file) : FFile(file), FPrevious(file.SelectedIndex()) {}
-    ~TSelectionKeeper() { FFile.SelectIndexVars(FPrevious); }
-    TSelectionKeeper(const TSelectionKeeper&) = delete;
-    TSelectionKeeper& operator=(const TSelectionKeeper&) = delete;
-
-private:
-    TIndexFile& FFile;
-    int FPrevious;
-};
 
 // Sets the modify mode for a scope.
 class TModifyModeScope {

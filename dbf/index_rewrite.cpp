@@ -9,6 +9,7 @@
 #include "dbf/table_file.h"
 #include "dbf/platform/files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -31,7 +32,7 @@ std::string FindNextName(const std::string& path) {
 }  // namespace
 
 // Hands out the blocks of the copy in order, from behind its header.
-class TIndexFile::TCopyTarget {
+class TIndexFile::TCopyTarget : public TNodeTarget {
 public:
     TCopyTarget(const std::string& fileName, int32_t firstFree) : FNext(firstFree) {
         FFile.SetFileName(fileName);
@@ -41,13 +42,13 @@ public:
         FFile.SetPageSize(kBlockSize);
         FFile.SetRecordSize(kBlockSize);
     }
-    int32_t Allocate(int blocks) {
+    int32_t Allocate(int blocks) override {
         const int32_t pageNo = FNext;
         FNext += blocks;
         return pageNo;
     }
     int32_t NextFree() const { return FNext; }
-    void Write(const uint8_t* data, int size, int32_t pageNo) { FFile.WriteBlock(data, size, int64_t{pageNo} * kBlockSize); }
+    void Write(const uint8_t* data, int size, int32_t pageNo) override { FFile.WriteBlock(data, size, int64_t{pageNo} * kBlockSize); }
     bool CloseWritten() {
         const bool ok = !FFile.WriteError();
         FFile.CloseFile();
@@ -105,7 +106,7 @@ void TIndexFile::CopyTags(TCopyTarget& target, bool compact) {
         std::vector<uint8_t> header = FSlots[static_cast<size_t>(i)].Header;
         const int32_t headerPage = FIsMdx ? target.Allocate(kMdxBlocksPerNode) : 0;
         const int32_t firstTree = target.NextFree();
-        const int32_t root = compact ? BulkLoad(target) : CopyNode(target, RootPage());
+        const int32_t root = compact ? CompactTree(target) : CopyNode(target, RootPage());
         Put32(header.data() + kHdrRootPage, static_cast<uint32_t>(root));
         if (FIsMdx) {
             Put32(header.data() + kHdrNumPages, static_cast<uint32_t>(FHeaderSize / kBlockSize + (target.NextFree() - firstTree)));
@@ -144,37 +145,44 @@ int32_t TIndexFile::CopyNode(TCopyTarget& target, int32_t pageNo) {
     return newPageNo;
 }
 
+int32_t TIndexFile::CompactTree(TCopyTarget& target) {
+    TIndexKeyRun leaves(KeyLen());
+    ForEachEntry([&](const uint8_t* key, int32_t recNo) { leaves.Add(key, recNo); });
+    ForgetPaths();
+    return BulkLoad(target, std::move(leaves));
+}
+
 // Bulk loading: leaves filled to NumKeys in key order, then each level of
 // inner nodes filled with their children's last keys, up to a single root.
-int32_t TIndexFile::BulkLoad(TCopyTarget& target) {
+// An empty run gives one empty leaf.
+int32_t TIndexFile::BulkLoad(TNodeTarget& target, TIndexKeyRun level) {
     const int keyLen = KeyLen();
-    std::vector<std::pair<std::vector<uint8_t>, int32_t>> level;
-    ForEachEntry([&](const uint8_t* key, int32_t recNo) { level.emplace_back(std::vector<uint8_t>(key, key + keyLen), recNo); });
-    ForgetPaths();
+    const std::vector<uint8_t> noKey(static_cast<size_t>(keyLen), 0);
+    const size_t perNode = static_cast<size_t>(NumKeys());
+    std::unique_ptr<TIndexPage> page = NewPage();
     bool inner = false;
     do {
-        std::vector<std::pair<std::vector<uint8_t>, int32_t>> parents;
-        const size_t perNode = static_cast<size_t>(NumKeys());
+        TIndexKeyRun parents(keyLen);
+        parents.Reserve(level.Size() / perNode + 1);
         size_t at = 0;
         do {
-            std::unique_ptr<TIndexPage> page = NewPage();
             page->Clear();
             page->SetInner(inner);
-            const size_t count = std::min(perNode, level.size() - at);
+            const size_t count = std::min(perNode, level.Size() - at);
             for (size_t j = 0; j < count; ++j) {
-                std::memcpy(page->GetKeyDataFromEntry(static_cast<int>(j)), level[at + j].first.data(), static_cast<size_t>(keyLen));
-                page->SetPointer(static_cast<int>(j), level[at + j].second);
+                std::memcpy(page->GetKeyDataFromEntry(static_cast<int>(j)), level.Key(at + j), static_cast<size_t>(keyLen));
+                page->SetPointer(static_cast<int>(j), level.Pointer(at + j));
             }
             page->SetNumEntries(static_cast<int32_t>(inner ? count - 1 : count));
             const int32_t pageNo = target.Allocate(FNodeSize / kBlockSize);
             target.Write(page->Buffer(), FNodeSize, pageNo);
-            parents.emplace_back(count > 0 ? level[at + count - 1].first : std::vector<uint8_t>(static_cast<size_t>(keyLen), 0), pageNo);
+            parents.Add(count > 0 ? level.Key(at + count - 1) : noKey.data(), pageNo);
             at += count;
-        } while (at < level.size());
+        } while (at < level.Size());
         level = std::move(parents);
         inner = true;
-    } while (level.size() > 1);
-    return level.front().second;
+    } while (level.Size() > 1);
+    return level.Pointer(0);
 }
 
 }  // namespace dbf

@@ -236,7 +236,10 @@ void TIndexFile::LocalInsert(size_t level, int pos, int32_t recNo, const uint8_t
 }
 
 // The node's last key changed: its parent entry takes it, and so on upwards
-// while the entry is the last one of its node.
+// while the entry is the last one of its node. That last entry holds only the
+// pointer to the last child; its key bytes mean nothing in the file, so the
+// node is written only where a real key changes: keys that arrive in
+// ascending order then cost one write, the leaf's, instead of one per level.
 void TIndexFile::PropagateLastKey(size_t level) {
     const TIndexPage& page = *FPath[level];
     const int last = page.IsInner() ? page.GetNumEntries() : page.GetNumEntries() - 1;
@@ -246,8 +249,9 @@ void TIndexFile::PropagateLastKey(size_t level) {
         --level;
         TIndexPage& parent = *FPath[level];
         SetEntryKey(parent, parent.EntryNo(), key.data());
+        if (parent.EntryNo() == parent.GetNumEntries()) continue;
         WriteNode(parent);
-        if (parent.EntryNo() != parent.GetNumEntries()) return;
+        return;
     }
 }
 

@@ -176,7 +176,8 @@ void TTableFile::PackIndex(TIndexFile& indexFile, const std::string& indexName) 
     FillIndex(indexFile, indexName);
 }
 
-// Every record enters, deleted ones too (a distinct tag leaves them out).
+// Every record enters, deleted ones too (a distinct tag leaves them out);
+// the index file sorts the keys and builds the trees at once.
 void TTableFile::FillIndex(TIndexFile& indexFile, const std::string& indexName) {
     const TIndexUpdateMode mode = indexFile.UpdateMode();
     const std::string selected = indexFile.IndexName();
@@ -187,11 +188,11 @@ void TTableFile::FillIndex(TIndexFile& indexFile, const std::string& indexName) 
         indexFile.SetUpdateMode(umCurrent);
     }
     try {
-        const int32_t count = GetRecordCount();
-        for (int32_t recNo = 1; recNo <= count; ++recNo) {
+        const bool filled = indexFile.Fill(GetRecordCount(), [this](int32_t recNo) {
             ReadRecord(recNo, FPrevBuffer.data());
-            if (!indexFile.Insert(recNo, FPrevBuffer.data()) && indexFile.HasPendingError()) indexFile.InsertError();
-        }
+            return static_cast<const uint8_t*>(FPrevBuffer.data());
+        });
+        if (!filled && indexFile.HasPendingError()) indexFile.InsertError();
     } catch (const ETableError&) {
         indexFile.SetUpdateMode(mode);
         throw;

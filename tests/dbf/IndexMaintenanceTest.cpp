@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <set>
 
 using namespace dbf;
 
@@ -130,6 +131,28 @@ TEST_F(IndexMaintenanceTest, EditWithoutKeyChangeWritesNoNode) {
     const auto before = FileBytes(Mdx());
     Edit(1, "A", 7);
     EXPECT_EQ(FileBytes(Mdx()), before);
+}
+
+// A key that sorts last changes the last key of every node on its path, but
+// above the leaf only in entries that hold a pointer alone, whose key bytes
+// mean nothing: the leaf is the one node the insertion writes.
+TEST_F(IndexMaintenanceTest, KeyThatSortsLastWritesOnlyItsLeaf) {
+    FFile.OpenIndex("byname", "NAME", 0, true);
+    for (int i = 0; i < 100; ++i) Append(Numbered("K", 100 + i));
+    const auto before = FileBytes(Mdx());
+    Append(Numbered("K", 200));
+    const auto after = FileBytes(Mdx());
+    ASSERT_EQ(after.size(), before.size());
+    const uint32_t root = Le32(after, MdxTagHeaderAt(after, 0));
+    const uint32_t keys = Le32(after, root * 512);
+    ASSERT_GT(keys, 0u);  // the root is an inner node
+    const uint32_t lastLeaf = Le32(after, root * 512 + 8 + keys * 16);
+    std::set<size_t> changedBlocks;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i]) changedBlocks.insert(i / 512);
+    EXPECT_FALSE(changedBlocks.empty());
+    for (size_t block : changedBlocks) EXPECT_TRUE(block == lastLeaf || block == lastLeaf + 1) << "block " << block;
+    EXPECT_EQ(Keyed(TagEntries(0)).back(), "K200(101)");
 }
 
 TEST_F(IndexMaintenanceTest, DeletionFlagMovesRecordsInAndOutOfPrimaryTagsOnly) {
