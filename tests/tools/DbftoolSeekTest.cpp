@@ -36,11 +36,14 @@ enum class Column { Name, Qty, Born };
 
 using Key = std::variant<double, std::string>;
 
-// A key as the index compares it: text blank-padded to the field's width.
+// A key as the index compares it: text blank-padded to the field's width, a
+// date as the text YYYYMMDD of DTOS (typed with or without dashes).
 Key KeyOfText(const std::string& text, Column column) {
     if (column == Column::Qty) return std::stod(text);
     if (column == Column::Name) return text + std::string(4 - std::min<size_t>(4, text.size()), ' ');
-    return text;
+    std::string digits = text;
+    std::erase(digits, '-');
+    return digits;
 }
 
 Key KeyOfRow(const Row& row, Column column) {
@@ -78,7 +81,8 @@ std::string Expanded(std::string text, const std::map<std::string, std::string>&
 }
 
 // t.dbf with the rows above, the tags BYNAME, BYQTY and BYBORN, and the single
-// index files n.ndx (NAME), q.ndx (QTY) and b.ndx (BORN).
+// index files n.ndx (NAME), q.ndx (QTY) and b.ndx; the engine keys dates by
+// DTOS(BORN), a character key.
 class DbftoolKeyOrder : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,9 +92,9 @@ protected:
         for (const Row& row : kRows)
             lines += Json{{"NAME", row.Name}, {"QTY", row.Qty}, {"BORN", row.Born}}.dump() + "\n";
         AppendLines(table, lines);
-        for (const auto& [tag, field] : {std::pair{"BYNAME", "NAME"}, {"BYQTY", "QTY"}, {"BYBORN", "BORN"}})
+        for (const auto& [tag, field] : {std::pair{"BYNAME", "NAME"}, {"BYQTY", "QTY"}, {"BYBORN", "DTOS(BORN)"}})
             Succeeds({"index", "create", table, tag, field});
-        for (const auto& [file, field] : {std::pair{"n.ndx", "NAME"}, {"q.ndx", "QTY"}, {"b.ndx", "BORN"}})
+        for (const auto& [file, field] : {std::pair{"n.ndx", "NAME"}, {"q.ndx", "QTY"}, {"b.ndx", "DTOS(BORN)"}})
             Succeeds({"index", "create", table, "--ndx", folder.File(file), field});
         Succeeds({"delete", table, std::to_string(kDeletedRecNo)});
         values = {{"{T}", table}, {"{F}", folder.Path().string()}};
@@ -163,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"ToZero", "BYQTY", Column::Qty, {}, "0"},
                       RangeCase{"Dates", "BYBORN", Column::Born, "2000-01-01", "2020-05-01"},
                       RangeCase{"DatesInTheNdx", "b.ndx", Column::Born, "2000-01-01", "2020-05-01"},
-                      RangeCase{"FromADate", "b.ndx", Column::Born, "2020-05-01", {}}),
+                      RangeCase{"FromADate", "b.ndx", Column::Born, "2020-05-01", {}},
+                      RangeCase{"DatesAsDtosGivesThem", "BYBORN", Column::Born, "19990101", "20000229"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 namespace {
@@ -213,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SeekCase{"Date", "BYBORN", Column::Born, "2020-05-01", false},
                       SeekCase{"DateInTheNdx", "b.ndx", Column::Born, "2020-05-01", false},
                       SeekCase{"MissingDate", "b.ndx", Column::Born, "2020-05-02", false},
+                      SeekCase{"DateAsDtosGivesIt", "b.ndx", Column::Born, "20200501", false},
                       SeekCase{"NearestOfAMissingDate", "BYBORN", Column::Born, "2020-05-02", true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -299,8 +305,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "Open: file not found: \"{F}/none.ndx\".\n"},
         RefusalCase{"TextForANumericTag", {"seek", "{T}", "BYQTY", "abc"}, 1,
                     "Key \"abc\" does not suit index \"BYQTY\", whose keys are numbers.\n"},
-        RefusalCase{"TextAsTheLowBoundOfADateTag", {"dump", "{T}", "--index", "BYBORN", "--from", "May"}, 1,
-                    "Key \"May\" does not suit index \"BYBORN\", whose keys are numbers.\n"},
+        RefusalCase{"TextAsTheLowBoundOfANumericNdx", {"dump", "{T}", "--index", "{F}/q.ndx", "--from", "May"}, 1,
+                    "Key \"May\" does not suit index \"{F}/q.ndx\", whose keys are numbers.\n"},
+        RefusalCase{"DateLongerThanTheDtosKey", {"seek", "{T}", "BYBORN", "2020-05-011"}, 1,
+                    "Key \"2020-05-011\" is longer than the 8 characters of index \"BYBORN\".\n"},
         RefusalCase{"KeyLongerThanTheTags", {"seek", "{T}", "BYNAME", "ABCDE"}, 1,
                     "Key \"ABCDE\" is longer than the 4 characters of index \"BYNAME\".\n"},
         RefusalCase{"HighBoundLongerThanTheTags", {"dump", "{T}", "--index", "BYNAME", "--to", "ABCDE"}, 1,

@@ -7,7 +7,7 @@
 // case) or, with the .ndx extension, a single index file taken from the
 // working folder and opened for the command. Keys are typed as the index's
 // keys are: any text for a character index, a number for a numeric one, a
-// date as YYYY-MM-DD for a date index. Failures before the first record are
+// date as YYYY-MM-DD for a date index and for one over DTOS(date field). Failures before the first record are
 // exceptions with the engine's message (ETableError: a key of another type,
 // a key longer than the index's, a low bound above the high one) or the
 // tool's (TToolError: a tag the production index does not have).
