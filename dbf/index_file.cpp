@@ -165,6 +165,7 @@ void TIndexFile::EndExclusive() {
 }
 
 void TIndexFile::ForgetPaths() {
+    ++FTreeVersion;
     FPath.clear();
     for (TTagSlot& slot : FSlots) slot.ParkedPath.clear();
 }
@@ -249,6 +250,7 @@ void TIndexFile::SetIndexName(const std::string& name) {
 
 void TIndexFile::SelectIndexVars(int index) {
     const bool keepPaths = !NeedLocks();
+    ++FTreeVersion;
     if (keepPaths && FSelectedIndex >= 0 && FSelectedIndex < static_cast<int>(FSlots.size()))
         FSlots[static_cast<size_t>(FSelectedIndex)].ParkedPath = std::move(FPath);
     FPath.clear();

@@ -29,6 +29,14 @@
 //   fit, a path deeper than any real tree, leaves at different depths) raise
 //   ETableError "Index file "%s" is damaged: ..."; nothing loops or reads
 //   outside a node.
+// - Readers walk the selected tag in key order (index_walk.cpp), search keys
+//   and restrict the walk to a key range (index_range.cpp). The position is
+//   the path of page objects; it is also remembered as the key and record
+//   number of the entry, so that after a record change, another tag's
+//   selection or (in shared modes) any operation the path is found again from
+//   the root. A range is bracketed on every level of the tree: a walk inside
+//   it compares no keys. Each tag keeps its own range while another tag is
+//   selected.
 #pragma once
 
 #include "dbf/collation.h"
@@ -134,21 +142,35 @@ public:
     void RepageFile();
     void CompactFile();
 
-    // Reading in key order (the selected tag).
+    // Reading the selected tag in key order (index_walk.cpp). First and Last
+    // put the position before the first and behind the last entry (of the
+    // range); Next and Prev answer whether they reached a record. Entries of
+    // the record at the position are stepped over.
     void First();
     void Last();
     bool Next();
     bool Prev();
+    // The record at the position, -1 at either marker.
     int32_t GetPhysicalRecNo();
+    // Finds the record under its present key; nothing for a record the table
+    // does not hold.
     void SetPhysicalRecNo(int32_t recNo);
+    // Sequential numbers assume full nodes: increasing in key order, not dense.
     int32_t GetSequentialRecordCount();
-    int32_t GetSequentialRecNo();
+    int32_t GetSequentialRecNo();  // 0 before the first entry, 2147483647 behind the last
     void SetSequentialRecNo(int32_t recNo);
+
+    // Searching and ranges (index_range.cpp). Keys are KeyLen bytes in the
+    // form PrepareKey gives. A search that finds nothing keeps the position.
     bool SearchKey(const uint8_t* key, TSearchKeyType searchType);
+    // Key against the key at the position: 1 before the first, -1 behind the last.
     int MatchKey(const uint8_t* key);
     void SetRange(const uint8_t* lowRange, const uint8_t* highRange);
     void CancelRange();
     bool RangeActive() const;
+    // Drops the brackets; they are found again before the next walk.
+    void ResetRange();
+    void ResyncRange(bool keepPosition);
 
     // Walks the selected tag in key order: (key, record number) per leaf entry.
     void ForEachEntry(const std::function<void(const uint8_t* key, int32_t recNo)>& visit);
@@ -168,6 +190,31 @@ private:
         bool FTaken = false;
     };
 
+    // A bracket: the node and entry of a level at which a range starts or ends.
+    struct TBracket {
+        int32_t PageNo = -1;
+        int EntryNo = 0;
+    };
+
+    // A reader's position and range on one tag. Seen is the tree version at
+    // which the path in memory and the brackets were last right for it.
+    struct TTagCursor {
+        enum TWhere { BeforeFirst, AfterLast, OnEntry };
+        TWhere Where = BeforeFirst;
+        // The entry of Key and RecNo is gone: the position lies just before
+        // the leaf's entry, the first one not below Key.
+        bool Gap = false;
+        std::vector<uint8_t> Key;
+        int32_t RecNo = -1;
+        uint64_t Seen = 0;
+        bool RangeActive = false;
+        bool RangeEmpty = false;
+        std::vector<uint8_t> LowBuffer;
+        std::vector<uint8_t> HighBuffer;
+        std::vector<TBracket> Low;  // per level, root first; empty: no brackets
+        std::vector<TBracket> High;
+    };
+
     struct TTagSlot {
         std::vector<uint8_t> Header;
         std::unique_ptr<TIndexKeySource> Parser;
@@ -175,6 +222,7 @@ private:
         // sharing: nobody else writes the nodes, so the next change of the
         // tag finds them in memory instead of reading them again.
         std::vector<std::unique_ptr<TIndexPage>> ParkedPath;
+        TTagCursor Cursor;
     };
 
     // Opening (index_file.cpp).
@@ -215,6 +263,36 @@ private:
     void PropagateLastKey(size_t level);
     void SetEntryKey(TIndexPage& page, int i, const uint8_t* key);
     void InitEmptyRoot();
+
+    // Walking (index_walk.cpp).
+    TTagCursor& Cursor() { return FSlots[static_cast<size_t>(FSelectedIndex)].Cursor; }
+    const TTagCursor& Cursor() const { return FSlots[static_cast<size_t>(FSelectedIndex)].Cursor; }
+    bool PathValid() const;
+    bool PrepareWalk(bool restore);
+    void RestorePosition();
+    void PositionOnKey(std::vector<uint8_t> key, int32_t recNo, bool exact);
+    void NotePosition();
+    int LowIndex(size_t level) const;
+    int HighIndex(size_t level) const;
+    int64_t Weight(size_t level, size_t leafLevel) const;
+    void LoadChild(size_t level);
+    void RecurFirst(size_t level);
+    void RecurLast(size_t level);
+    bool RecurNext(size_t level);
+    bool RecurPrev(size_t level);
+    void WalkFirst();
+    void WalkLast();
+    bool WalkNext();
+    bool WalkPrev();
+    bool StepLeaf(bool forward);
+    int32_t RecNoAtPosition() const;
+
+    // Searching and ranges (index_range.cpp).
+    bool SeekKey(const uint8_t* key, bool afterEqual);
+    int SeekInRange(const uint8_t* key);
+    void ComputeBrackets();
+    std::vector<TBracket> PathBrackets() const;
+    int RangeSide(const uint8_t* key) const;
 
     // Rewriting (index_rewrite.cpp).
     class TCopyTarget;
@@ -276,6 +354,9 @@ private:
     const uint8_t* FUserKey = nullptr;
     int32_t FUserRecNo = -1;
     std::string FLastError;
+    // Counts the changes of trees and paths that readers did not make; a
+    // reader whose Seen differs finds its path again.
+    uint64_t FTreeVersion = 1;
 };
 
 }  // namespace dbf

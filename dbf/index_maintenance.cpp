@@ -69,6 +69,7 @@ bool TIndexFile::MaintainsAll() const { return FUpdateMode == umAll || FSelected
 
 bool TIndexFile::Insert(int32_t recNo, const uint8_t* record) {
     TChangeLock change(*this);
+    ++FTreeVersion;
     FUserRecNo = recNo;
     if (!MaintainsAll()) return InsertKey(record);
     TSelectionKeeper keeper(*this);
@@ -99,6 +100,7 @@ void TIndexFile::RemoveFromTags(int count, const uint8_t* record) {
 
 void TIndexFile::Delete(int32_t recNo, const uint8_t* record) {
     TChangeLock change(*this);
+    ++FTreeVersion;
     FUserRecNo = recNo;
     if (!MaintainsAll()) {
         DeleteKey(record);
@@ -113,6 +115,7 @@ void TIndexFile::Delete(int32_t recNo, const uint8_t* record) {
 
 bool TIndexFile::Update(int32_t recNo, const uint8_t* oldRecord, const uint8_t* newRecord) {
     TChangeLock change(*this);
+    ++FTreeVersion;
     FUserRecNo = recNo;
     if (!MaintainsAll()) return UpdateCurrent(oldRecord, newRecord);
     TSelectionKeeper keeper(*this);

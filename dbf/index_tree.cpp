@@ -210,6 +210,7 @@ void TIndexFile::Split(size_t parentLevel, const uint8_t* key, bool afterEqual) 
 }
 
 void TIndexFile::InitEmptyRoot() {
+    ++FTreeVersion;
     FPath.clear();
     TIndexPage& root = PathPage(0);
     root.Clear();
@@ -285,6 +286,7 @@ void TIndexFile::RemoveInnerEntry(size_t level) {
 
 void TIndexFile::ForEachEntry(const std::function<void(const uint8_t* key, int32_t recNo)>& visit) {
     if (FSelectedIndex < 0) return;
+    ++FTreeVersion;
     LoadRoot();
     FPath[0]->SetEntryNo(0);
     DescendLeftmost(0);
