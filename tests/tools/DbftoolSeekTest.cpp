@@ -137,9 +137,8 @@ class DbftoolRange : public DbftoolKeyOrder, public ::testing::WithParamInterfac
 TEST_P(DbftoolRange, DumpGivesTheRecordsOfTheRangeInKeyOrder) {
     const RangeCase& c = GetParam();
     std::vector<std::string> arguments{"dump", table, "--index", c.Index};
-    // "--from=KEY": a negative number is then no option.
-    if (c.From) arguments.push_back("--from=" + *c.From);
-    if (c.To) arguments.push_back("--to=" + *c.To);
+    if (c.From) arguments.insert(arguments.end(), {"--from", *c.From});
+    if (c.To) arguments.insert(arguments.end(), {"--to", *c.To});
     const std::string out = Succeeds(Arguments(arguments));
     EXPECT_EQ(RecNosOf(out), Expected(c.By, c.From, c.To));
     // Each record as the plain dump prints it.
@@ -191,9 +190,8 @@ class DbftoolSeek : public DbftoolKeyOrder, public ::testing::WithParamInterface
 // key at or after Key on.
 TEST_P(DbftoolSeek, FindsTheRecordsOfTheKey) {
     const SeekCase& c = GetParam();
-    std::vector<std::string> arguments{"seek", table, c.Index};
+    std::vector<std::string> arguments{"seek", table, c.Index, c.Key};
     if (c.Nearest) arguments.push_back("--nearest");
-    arguments.insert(arguments.end(), {"--", c.Key});
     const std::vector<int> expected = Expected(c.By, c.Key, c.Nearest ? std::nullopt : std::optional<std::string>(c.Key));
     EXPECT_EQ(RecNosOf(Succeeds(Arguments(arguments))), expected);
 }
@@ -229,7 +227,7 @@ TEST_F(DbftoolKeyOrder, DeletedRecordsAndAFilterApplyInKeyOrderToo) {
     expected.push_back(kDeletedRecNo);
     EXPECT_EQ(all, expected);
     const std::vector<int> filtered =
-        RecNosOf(Succeeds({"dump", table, "--index", "BYQTY", "--from=-3", "--filter", "NAME = 'C'"}));
+        RecNosOf(Succeeds({"dump", table, "--index", "BYQTY", "--from", "-3", "--filter", "NAME = 'C'"}));
     EXPECT_EQ(filtered, (std::vector<int>{4, 8}));
 }
 
@@ -315,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Key \"ABCDE\" is longer than the 4 characters of index \"BYNAME\".\n"},
         RefusalCase{"FromAboveTo", {"dump", "{T}", "--index", "BYNAME", "--from", "C", "--to", "B"}, 1,
                     "The range of index \"BYNAME\" is empty: its low bound lies above its high bound.\n"},
-        RefusalCase{"FromAboveToInNumbers", {"dump", "{T}", "--index", "BYQTY", "--from", "0", "--to=-3"}, 1,
+        RefusalCase{"FromAboveToInNumbers", {"dump", "{T}", "--index", "BYQTY", "--from", "0", "--to", "-3"}, 1,
                     "The range of index \"BYQTY\" is empty: its low bound lies above its high bound.\n"},
         RefusalCase{"FromWithoutIndex", {"dump", "{T}", "--from", "A"}, 2, "dbftool: --from requires --index"},
         RefusalCase{"SeekWithoutKey", {"seek", "{T}", "BYNAME"}, 2, "dbftool: KEY is required"}),

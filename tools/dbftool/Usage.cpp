@@ -125,10 +125,9 @@ its position (1 for the first character). A dump filter must give a boolean.
 Keys: a character index takes text, which is compared blank-padded to the
 index's key length, so KEY "A" stands for "A" but not for "AB", and a text
 longer than the key length is refused. A numeric index takes a number (-1.5,
-0, 42). A date index takes a date as YYYY-MM-DD; an index over DTOS(DATE)
-(the way dBASE and this tool index dates) takes YYYY-MM-DD or YYYYMMDD. A key of another kind, and --from above --to, fail the command
-with the engine's message. A negative number as seek's KEY follows "--"
-(seek t.dbf BYQTY -- -5) or is given as --from=-5.
+0, 42). A date index takes a date as YYYY-MM-DD; an index over DTOS(DATE),
+the way dates are indexed, takes YYYY-MM-DD or YYYYMMDD. A key of another
+kind, and --from above --to, fail the command with the engine's message.
 
 --codepage N, with any command: the code page (437, 850, 866, 1251, 1253,
 ...) of the text of a table whose header names none (language byte 0);
