@@ -43,16 +43,6 @@ std::string RunPeer(const std::string& arguments, const std::string& input, Scra
     return output;
 }
 
-std::string Hex(const uint8_t* bytes, int len) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (int i = 0; i < len; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
-
 std::string PerlNumber(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.15g", value);
@@ -62,19 +52,18 @@ std::string PerlNumber(double value) {
 enum class Column { Name, Num, Born };
 
 // Record values from k (a permutation of 0..n-1): kTies records share each
-// value. NUM runs through negatives, zero and quarters unless told to stay
-// at zero and above.
+// value. NUM runs through negatives, zero and quarters.
 struct Values {
     std::string Name;
     double Num;
     std::string Born;  // YYYYMMDD
 };
 
-Values ValuesFor(int k, bool negatives) {
+Values ValuesFor(int k) {
     const int v = k / kTies;
     Values values;
     values.Name = Numbered("K", 10000 + v);
-    values.Num = (v - (negatives ? kRecords / kTies / 2 : 0)) * 0.25;
+    values.Num = (v - kRecords / kTies / 2) * 0.25;
     char born[16];
     std::snprintf(born, sizeof born, "%04d%02d%02d", 1940 + v / 336, 1 + (v / 28) % 12, 1 + v % 28);
     values.Born = born;
@@ -96,25 +85,24 @@ struct SeekCase {
     const char* Tag;        // empty for a single index
     const char* Expression;
     Column By;
-    bool Negatives;
-    const char* PeerFind;   // text or hex
+    bool PeerFinds;         // false: XBase's find_eq cannot search this index
 };
 
 void PrintTo(const SeekCase& c, std::ostream* out) { *out << c.Name; }
 
 // Present keys (every 97th value) and missing ones: between two values,
 // below the first and above the last.
-std::vector<Values> PresentAndMissing(const SeekCase& c) {
+std::vector<Values> PresentAndMissing() {
     std::vector<Values> keys;
-    for (int k = 0; k < kRecords; k += kTies * 97) keys.push_back(ValuesFor(k, c.Negatives));
+    for (int k = 0; k < kRecords; k += kTies * 97) keys.push_back(ValuesFor(k));
     for (int k = kTies * 13; k < kRecords; k += kTies * 211) {
-        Values between = ValuesFor(k, c.Negatives);
+        Values between = ValuesFor(k);
         between.Name += "A";
         between.Num += 0.125;
         between.Born.replace(6, 2, "30");  // days run from 1 to 28
         keys.push_back(between);
     }
-    Values below = ValuesFor(0, c.Negatives), above = ValuesFor(kRecords - 1, c.Negatives);
+    Values below = ValuesFor(0), above = ValuesFor(kRecords - 1);
     below.Name = "A", below.Num -= 1, below.Born = "19000101";
     above.Name = "Z", above.Num += 1, above.Born = "29991231";
     keys.push_back(below);
@@ -131,7 +119,7 @@ protected:
         OpenTable(file, folder.File("peer.dbf"), pfExclusiveOpen);
         file.OpenIndex(c.IndexName, c.Expression, 0, true);
         for (int i = 0; i < kRecords; ++i) {
-            const Values v = ValuesFor(static_cast<int>((i * 7919LL) % kRecords), c.Negatives);
+            const Values v = ValuesFor(static_cast<int>((i * 7919LL) % kRecords));
             auto record = KeyRecord(file, v.Name, v.Num, v.Born.substr(0, 8));
             file.Insert(record.data());
         }
@@ -151,21 +139,13 @@ protected:
         return table;
     }
 
-    Query QueryOf(TTable& table, const Values& v) {
-        const SeekCase& c = GetParam();
-        switch (c.By) {
+    Query QueryOf(const Values& v) {
+        switch (GetParam().By) {
             case Column::Name: return {ds::TVariant(v.Name), v.Name, v.Name};
             case Column::Born: return {ds::TVariant(v.Born), v.Born, v.Born};
             case Column::Num: break;
         }
-        Query query{ds::TVariant(v.Num), PerlNumber(v.Num), PerlNumber(v.Num)};
-        if (std::string(c.PeerFind) == "hex") {
-            // The key as the production index stores it (the decimal form).
-            TIndexFile* index = table.TableFile()->MdxFile();
-            const uint8_t* key = index->PrepareKey(reinterpret_cast<const uint8_t*>(&v.Num), TKeyResultType::Float);
-            query.PeerKey = Hex(key, index->KeyLen());
-        }
-        return query;
+        return {ds::TVariant(v.Num), PerlNumber(v.Num), PerlNumber(v.Num)};
     }
 
     std::string PeerArguments(const char* mode) {
@@ -191,11 +171,44 @@ std::string EngineSearch(TTable& table, const ds::TVariant& key) {
     table.CancelRange();
     const bool found = table.SearchKey(key, stEqual);
     EXPECT_EQ(found, !equal.empty());
-    if (found) EXPECT_EQ(table.PhysicalRecNo(), equal.front());
+    if (found) {
+        EXPECT_EQ(table.PhysicalRecNo(), equal.front());
+    }
     const int first = table.SearchKey(key, stGreaterEqual) ? table.PhysicalRecNo() : 0;
     std::string line = std::to_string(first) + "\t";
     for (size_t i = 0; i < equal.size(); ++i) line += (i ? " " : "") + std::to_string(equal[i]);
     return line + "\n";
+}
+
+// One record of XBase's walk: its number and the field's value as printed.
+struct PeerRecord {
+    int RecNo;
+    std::string Value;
+};
+
+std::vector<PeerRecord> PeerRecords(const std::string& walk) {
+    std::vector<PeerRecord> records;
+    size_t start = 0;
+    for (size_t end; (end = walk.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = walk.substr(start, end - start);
+        const size_t tab = line.find('\t');
+        records.push_back({std::atoi(line.c_str()), tab == std::string::npos ? "" : line.substr(tab + 1)});
+    }
+    return records;
+}
+
+// The line the peer's find would print for a numeric key, read off its walk.
+std::string SearchedInWalk(const std::vector<PeerRecord>& walk, double key) {
+    int first = 0;
+    std::string equal;
+    for (const PeerRecord& record : walk) {
+        const double value = std::strtod(record.Value.c_str(), nullptr);
+        if (value < key) continue;
+        if (first == 0) first = record.RecNo;
+        if (value != key) break;
+        equal += (equal.empty() ? "" : " ") + std::to_string(record.RecNo);
+    }
+    return std::to_string(first) + "\t" + equal + "\n";
 }
 
 }  // namespace
@@ -204,42 +217,47 @@ TEST_P(IndexSeekInteropTest, WalkAndSearchesEqualPerlXBase) {
     if (!PerlXBaseThere()) GTEST_SKIP() << "peer missing: XBase";
     const SeekCase& c = GetParam();
     std::unique_ptr<TTable> table = OpenInKeyOrder();
-    std::string walk;
     const std::vector<int> recNos = WalkRecNos(*table);
-    for (int recNo : recNos) walk += std::to_string(recNo) + "\n";
     ASSERT_EQ(recNos.size(), static_cast<size_t>(kRecords));
-    EXPECT_EQ(RunPeer(PeerArguments("walk"), "", folder), walk);
+    const std::vector<PeerRecord> peerWalk = PeerRecords(RunPeer(PeerArguments("walk"), "", folder));
+    std::vector<int> peerRecNos;
+    for (const PeerRecord& record : peerWalk) peerRecNos.push_back(record.RecNo);
+    EXPECT_EQ(peerRecNos, recNos);
 
-    std::string queries, engine;
+    std::string queries, engine, peer;
     int found = 0;
-    for (const Values& v : PresentAndMissing(c)) {
-        const Query query = QueryOf(*table, v);
+    for (const Values& v : PresentAndMissing()) {
+        const Query query = QueryOf(v);
         queries += query.PeerKey + "\t" + query.PeerValue + "\n";
         const std::string line = EngineSearch(*table, query.Key);
         found += line[line.size() - 2] != '\t';
         engine += line;
+        if (!c.PeerFinds) peer += SearchedInWalk(peerWalk, v.Num);
     }
-    const std::string match = c.By == Column::Num ? "number" : "text";
-    EXPECT_EQ(RunPeer(PeerArguments((std::string(c.PeerFind) + " " + match).c_str()), queries, folder), engine);
+    if (c.PeerFinds) {
+        const std::string match = c.By == Column::Num ? "number" : "text";
+        peer = RunPeer(PeerArguments(("find " + match).c_str()), queries, folder);
+    }
+    EXPECT_EQ(peer, engine);
     // Both kinds of key were searched: some found, some not.
     EXPECT_GT(found, 0);
-    EXPECT_LT(found, static_cast<int>(PresentAndMissing(c).size()));
+    EXPECT_LT(found, static_cast<int>(PresentAndMissing().size()));
 }
 
-// XBase reads a production index's numeric keys as their raw bytes and
-// find_eq compares them as text: it knows no decimal form. Its argument is
-// then the key's stored bytes, and text order equals number order only for
-// numbers of one sign, so that case keeps NUM at zero and above (a fault of
-// the reader, not of the file: the walk of the signed keys is checked by
-// IndexInteropTest).
+// XBase reads a production index's numeric keys as their raw bytes, and its
+// find_eq compares them as text: it knows no decimal form, whose bytes do not
+// sort as the numbers do (the count of digits stands before the digits). That
+// is a fault of the reader, so for that index the searches are checked
+// against XBase's walk instead: the first record of that walk whose NUM is at
+// or above the key, and the records whose NUM equals it.
 INSTANTIATE_TEST_SUITE_P(
     Kinds, IndexSeekInteropTest,
-    ::testing::Values(SeekCase{"character_single", "name.ndx", "name.ndx", "", "NAME", Column::Name, true, "text"},
-                      SeekCase{"numeric_single", "num.ndx", "num.ndx", "", "NUM", Column::Num, true, "text"},
-                      SeekCase{"dtos_single", "born.ndx", "born.ndx", "", "DTOS(BORN)", Column::Born, true, "text"},
-                      SeekCase{"character_production", "byname", "peer.mdx", "BYNAME", "NAME", Column::Name, true, "text"},
-                      SeekCase{"numeric_production", "bynum", "peer.mdx", "BYNUM", "NUM", Column::Num, false, "hex"},
-                      SeekCase{"dtos_production", "byborn", "peer.mdx", "BYBORN", "DTOS(BORN)", Column::Born, true, "text"}),
+    ::testing::Values(SeekCase{"character_single", "name.ndx", "name.ndx", "", "NAME", Column::Name, true},
+                      SeekCase{"numeric_single", "num.ndx", "num.ndx", "", "NUM", Column::Num, true},
+                      SeekCase{"dtos_single", "born.ndx", "born.ndx", "", "DTOS(BORN)", Column::Born, true},
+                      SeekCase{"character_production", "byname", "peer.mdx", "BYNAME", "NAME", Column::Name, true},
+                      SeekCase{"numeric_production", "bynum", "peer.mdx", "BYNUM", "NUM", Column::Num, false},
+                      SeekCase{"dtos_production", "byborn", "peer.mdx", "BYBORN", "DTOS(BORN)", Column::Born, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // --- real files -----------------------------------------------------------------------
@@ -267,9 +285,12 @@ class RealIndexSeekTest : public ::testing::TestWithParam<RealSeekCase> {};
 }  // namespace
 
 // The table object reads the files in place (read-only): deleted record 3 of
-// class.dbf is skipped, equal keys come in the order the file holds them, and
-// a key shorter than the index's is found blank-padded. XBase, where it is
-// installed, walks them in the same order.
+// class.dbf is skipped, and equal keys come in the order the file holds them.
+// XBase, where it is installed, walks them in the same order. The library
+// that wrote class.dbf's indexes pads short keys with zero bytes instead of
+// blanks ("JAVA501" and two zeros), so a search, which pads with blanks as
+// the keys of the expression are padded, does not reach them; the searches
+// here take keys that fill the key length.
 TEST_P(RealIndexSeekTest, WalksAndSearchesAsTheManifestStates) {
     const RealSeekCase& c = GetParam();
     const std::string folder = kRealFiles + "/index/";
@@ -286,14 +307,17 @@ TEST_P(RealIndexSeekTest, WalksAndSearchesAsTheManifestStates) {
     EXPECT_EQ(walk, c.Walk);
     if (PerlXBaseThere()) {
         ScratchFolder scratch;
-        std::string lines;
-        for (int recNo : walk) lines += std::to_string(recNo) + "\n";
-        EXPECT_EQ(RunPeer(folder + c.Table + " " + folder + c.Index + " - " + c.Field + " walk", "", scratch), lines);
+        std::vector<int> peerRecNos;
+        for (const PeerRecord& record : PeerRecords(RunPeer(folder + c.Table + " " + folder + c.Index + " - " + c.Field + " walk", "", scratch)))
+            peerRecNos.push_back(record.RecNo);
+        EXPECT_EQ(peerRecNos, walk);
     }
     for (const RealSearch& search : c.Searches) {
         SCOPED_TRACE(search.Key);
         EXPECT_EQ(table.SearchKey(ds::TVariant(search.Key), stEqual), !search.Equal.empty());
-        if (!search.Equal.empty()) EXPECT_EQ(table.PhysicalRecNo(), search.Equal.front());
+        if (!search.Equal.empty()) {
+            EXPECT_EQ(table.PhysicalRecNo(), search.Equal.front());
+        }
         table.SetRange(ds::TVariant(search.Key), ds::TVariant(search.Key));
         EXPECT_EQ(WalkRecNos(table), search.Equal);
         table.CancelRange();
@@ -308,12 +332,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    "classId.ndx",
                                    "CLASSID",
                                    {1, 2, 4},
-                                   {{"JAVA10100", {1}}, {"JAVA501", {4}}, {"JAVA102D0", {}}, {"JAVA", {}}}},
+                                   {{"JAVA10100", {1}}, {"JAVA10200", {2}}, {"JAVA102D0", {}}, {"JAVA", {}}}},
                       RealSeekCase{"TchrClass",
                                    "class.dbf",
                                    "TchrClass.ndx",
                                    "CLASSID",
                                    {1, 4, 2},
-                                   {{"120120120JAVA501", {4}}, {"300020000JAVA10200", {2}}, {"120120120", {}}}},
+                                   {{"120120120JAVA10100", {1}}, {"300020000JAVA10200", {2}}, {"120120120", {}}}},
                       RealSeekCase{"testupdidx", "testupdidx.dbf", "testupdidx.ndx", "FIRST", {3, 2, 1}, {{"11", {3, 2, 1}}, {"1", {}}}}),
     [](const auto& info) { return std::string(info.param.Name); });
