@@ -3,8 +3,10 @@
 // present ones) at several table sizes, to see the cost grow with log n; a
 // range of 1 % of the table (SetRange, then a walk); and a whole walk in key
 // order beside the physical walk of the same table. Each visited record has
-// its AMOUNT read, so a look-up includes fetching the record it found. The
-// counter lookup_time is the time per key, walk_time the time per record.
+// its AMOUNT read, so a look-up includes fetching the record it found;
+// index_search times the index file's own search alone, for the tree's
+// share. The counter lookup_time is the time per key, walk_time the time
+// per record.
 #include "bench/BenchSuites.h"
 #include "bench/BenchTables.h"
 
@@ -27,7 +29,7 @@ void UseKeyedTable(dbf::TTable& table, int64_t records, bool exclusive) {
 
 // A per-unit time: Google Benchmark divides the counter's value into the time.
 benchmark::Counter TimePer(double units) {
-    return benchmark::Counter(units, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_KeyLookup(benchmark::State& state) {
@@ -47,6 +49,28 @@ void BM_KeyLookup(benchmark::State& state) {
             benchmark::DoNotOptimize(amount.AsInteger());
             ++found;
         }
+        if (found != (count + 1) / 2) state.SkipWithError("a present key was missed or a missing one found");
+    }
+    state.counters["lookup_time"] = TimePer(static_cast<double>(count));
+    state.SetItemsProcessed(state.iterations() * count);
+    table.Close();
+}
+
+// The index file's own search, without the table object: no record is read
+// and no dataset buffer filled, so this is the tree's share of a look-up.
+void BM_IndexSearch(benchmark::State& state) {
+    const int64_t records = state.range(0);
+    const int64_t count = state.range(1);
+    std::vector<std::string> keys = LookupKeys(records, count);
+    for (std::string& key : keys) key.resize(10, ' ');  // NAME C10, blank-padded as stored
+    dbf::TTable table;
+    UseKeyedTable(table, records, true);
+    table.SetIndexName(kNameTag);
+    dbf::TIndexFile& index = *table.TableFile()->MdxFile();
+    for (auto _ : state) {
+        int64_t found = 0;
+        for (const std::string& key : keys)
+            found += index.SearchKey(reinterpret_cast<const uint8_t*>(key.data()), dbf::stEqual) ? 1 : 0;
         if (found != (count + 1) / 2) state.SkipWithError("a present key was missed or a missing one found");
     }
     state.counters["lookup_time"] = TimePer(static_cast<double>(count));
@@ -109,6 +133,9 @@ void RegisterKeyLookupBenchmarks(const TBenchSizes& sizes) {
     lookup->ArgNames({"records", "exclusive", "keys"})->Unit(benchmark::kMillisecond);
     for (int64_t records : sizes.LookupRecords)
         for (int exclusive : {1, 0}) lookup->Args({records, exclusive, sizes.LookupKeys});
+    auto* search = benchmark::RegisterBenchmark("index_search", BM_IndexSearch);
+    search->ArgNames({"records", "keys"})->Unit(benchmark::kMillisecond);
+    for (int64_t records : sizes.LookupRecords) search->Args({records, sizes.LookupKeys});
     auto* range = benchmark::RegisterBenchmark("key_range", BM_KeyRange);
     range->ArgNames({"records"})->Unit(benchmark::kMillisecond);
     range->Args({sizes.LookupRecords.back()});

@@ -17,6 +17,7 @@
 //   quarzel_compare lookup FILE KEYS INDEX shared|exclusive
 //                                                    every key of the file KEYS (one per line) searched
 //                                                    in INDEX (a tag, or FILE.ndx), AMOUNT read when found
+//   quarzel_compare walk-index FILE INDEX            a walk in the order of INDEX (a tag), AMOUNT read
 //   quarzel_compare append-indexed FILE N TAGS       a new walk-layout table of N records, exclusive,
 //                                                    with TAGS (0 or 2: NAME and AMOUNT) maintained
 //
@@ -196,6 +197,20 @@ void AppendIndexed(const TTablePath& path, int64_t count, int tags) {
     std::cout << count << " records appended with " << tags << " tags\n";
 }
 
+void WalkIndex(const TTablePath& path, const std::string& index) {
+    dbf::TTable table;
+    bench::UseTable(table, path.Folder, path.Name, true);
+    table.Open();
+    table.SetIndexName(index);
+    ds::TField& amount = *table.FindField("AMOUNT");
+    int64_t records = 0, sum = 0;
+    for (table.First(); !table.Eof(); table.Next()) {
+        sum += amount.AsInteger();
+        ++records;
+    }
+    std::cout << records << " records, AMOUNT sum " << sum << "\n";
+}
+
 int Usage() {
     std::cerr << "usage: quarzel_compare walk FILE shared|exclusive\n"
                  "       quarzel_compare append FILE N shared|batch|exclusive\n"
@@ -208,6 +223,7 @@ int Usage() {
                  "       quarzel_compare index-build FILE KEY [NAME]\n"
                  "       quarzel_compare lookup-keys N COUNT\n"
                  "       quarzel_compare lookup FILE KEYS INDEX shared|exclusive\n"
+                 "       quarzel_compare walk-index FILE INDEX\n"
                  "       quarzel_compare append-indexed FILE N 0|2\n";
     return 2;
 }
@@ -238,6 +254,7 @@ int main(int argc, char** argv) {
         else if (command == "payments" && argc == 4) Payments(path, std::stoll(argv[3]));
         else if (command == "count" && (argc == 3 || argc == 4)) Count(path, argc == 4 ? argv[3] : "");
         else if (command == "index-build" && (argc == 4 || argc == 5)) IndexBuild(path, argv[3], argc == 5 ? argv[4] : "BYKEY");
+        else if (command == "walk-index" && argc == 4) WalkIndex(path, argv[3]);
         else if (command == "lookup" && argc == 6) Lookup(path, argv[3], argv[4], IsExclusive(argv[5]));
         else if (command == "append-indexed" && argc == 5) AppendIndexed(path, std::stoll(argv[3]), std::stoi(argv[4]));
         else return Usage();
