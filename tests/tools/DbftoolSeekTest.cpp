@@ -73,13 +73,6 @@ std::vector<int> RecNosOf(const std::string& out) {
     return recNos;
 }
 
-std::string Expanded(std::string text, const std::map<std::string, std::string>& values) {
-    for (const auto& [key, value] : values)
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-            text.replace(at, key.size(), value);
-    return text;
-}
-
 // t.dbf with the rows above, the tags BYNAME, BYQTY and BYBORN, and the single
 // index files n.ndx (NAME), q.ndx (QTY) and b.ndx; the engine keys dates by
 // DTOS(BORN), a character key.
