@@ -200,7 +200,7 @@ if wants lookup; then
         echo "  engine-tag:        $("$drivers/quarzel_compare" lookup look.dbf keys.txt BYNAME exclusive)"
         echo "  engine-tag-shared: $("$drivers/quarzel_compare" lookup look.dbf keys.txt BYNAME shared)"
         echo "  engine-ndx:        $("$drivers/quarzel_compare" lookup look.dbf keys.txt look.ndx exclusive)"
-        echo "  sqlite3:           $(sqlite3 look.db ".timer on" "$lookup_sql" | tr '\n' ' ')"
+        echo "  sqlite3:           $(printf '.timer on\n%s;\n' "$lookup_sql" | sqlite3 look.db | tr '\n' ' ')"
         echo "  perl-xbase-ndx:    $(perl "$here/xbase_compare.pl" lookup look.dbf look.ndx keys.txt)"
     )"
 fi
