@@ -4,11 +4,17 @@
 // every Post, beside the same append without an index. Both are exclusive, so
 // the difference is the index work alone. The build's counter peak_rss_kib is
 // what the build adds to the resident size at its peak: a build that held the
-// table in memory would grow it with the records.
+// table in memory would grow it with the records. The cursor walk steps
+// through the NAME tag in key order with an index cursor, exclusive (nodes read
+// only when the walk crosses into them) and shared (every step finds its
+// place again from the root, as other processes may change the tree).
 #include "bench/BenchSuites.h"
 #include "bench/BenchTables.h"
 #include "bench/ProcessStats.h"
 #include "bench/ScratchFolder.h"
+
+#include "dbf/index_cursor.h"
+#include "dbf/table_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +82,37 @@ void BM_AppendIndexed(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * records);
 }
 
+void BM_IndexCursorWalk(benchmark::State& state) {
+    const int64_t records = state.range(0);
+    const bool shared = state.range(1) != 0;
+    TScratchFolder folder;
+    CopyWalkTable(records, folder.Path(), "walked.dbf");
+    {
+        dbf::TTable table;
+        UseTable(table, folder.Path(), "walked.dbf", true);
+        table.Open();
+        table.AddIndex("BYNAME", "NAME", 0);
+        table.Close();
+    }
+    dbf::TTableFile file;
+    file.SetFileName(folder.Path() + "walked.dbf");
+    file.SetMode(shared ? dbf::pfReadWriteOpen : dbf::pfExclusiveOpen);
+    file.Open();
+    if (file.MdxFile() == nullptr) {
+        state.SkipWithError("the production index did not open");
+        return;
+    }
+    file.MdxFile()->SetIndexName("BYNAME");
+    dbf::TIndexCursor cursor(*file.MdxFile());
+    int64_t visited = 0;
+    for (auto _ : state) {
+        cursor.First();
+        while (cursor.Next()) ++visited;
+    }
+    if (visited != state.iterations() * records) state.SkipWithError("the walk missed records");
+    state.SetItemsProcessed(visited);
+}
+
 }  // namespace
 
 void RegisterIndexBenchmarks(const TBenchSizes& sizes) {
@@ -86,6 +123,10 @@ void RegisterIndexBenchmarks(const TBenchSizes& sizes) {
     auto* append = benchmark::RegisterBenchmark("append_indexed", BM_AppendIndexed);
     append->ArgNames({"records", "tags"})->Unit(benchmark::kMillisecond);
     for (int tags : {0, 2}) append->Args({sizes.IndexAppendRecords, tags});
+    auto* walk = benchmark::RegisterBenchmark("index_cursor_walk", BM_IndexCursorWalk);
+    walk->ArgNames({"records", "shared"})->Unit(benchmark::kMillisecond);
+    for (int64_t records : sizes.IndexRecords)
+        for (int shared : {0, 1}) walk->Args({records, shared});
 }
 
 }  // namespace bench

@@ -1,7 +1,6 @@
 #include "dbf/index_cursor.h"
 
 #include "dataset/DateTimeUtils.h"
-#include "dbf/field_datetime.h"
 #include "dbf/index_key.h"
 
 #include <algorithm>
@@ -72,7 +71,7 @@ TExpressionType TIndexCursor::VariantToBuffer(const ds::TVariant& key, uint8_t* 
     const char keyType = FIndexFile.KeyType();
     if (keyType == 'N' || keyType == 'F' || keyType == 'D') {
         double value = NumberOf(key);
-        if (keyType == 'D') value = static_cast<double>(ds::DateTimeToDayNumber(value)) + kJulianDelta;
+        if (keyType == 'D') value = DateKeyValue(value);
         if (FIndexFile.IsProduction()) {
             EncodeDecimalKey(value, buffer);
         } else {

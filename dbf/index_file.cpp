@@ -462,7 +462,7 @@ const uint8_t* TIndexFile::ExtractKeyFromBuffer(const uint8_t* record) {
     // copying KeyLen bytes of the result would then read past it.
     // A numeric key is prepared in its stored form: a double, or the decimal form.
     const TKeyResultType type = slot.Parser->ResultType();
-    const bool numericKey = KeyType() == 'N' || KeyType() == 'F';
+    const bool numericKey = KeyType() == 'N' || KeyType() == 'F' || KeyType() == 'D';
     const int yielded = numericKey                                                           ? (FIsMdx ? kDecimalKeyLen : 8)
                         : type == TKeyResultType::Integer                                    ? 4
                         : type == TKeyResultType::LargeInt || type == TKeyResultType::Float ? 8
@@ -475,7 +475,7 @@ const uint8_t* TIndexFile::ExtractKeyFromBuffer(const uint8_t* record) {
 
 const uint8_t* TIndexFile::PrepareKey(const uint8_t* result, TKeyResultType type) {
     const char keyType = KeyType();
-    if (keyType != 'N' && keyType != 'F') {
+    if (keyType != 'N' && keyType != 'F' && keyType != 'D') {
         // A copy: the result's storage is reused by the next evaluation.
         const int keyLen = KeyLen();
         std::memcpy(FKeyBuffer.data(), result, static_cast<size_t>(keyLen));
@@ -483,7 +483,8 @@ const uint8_t* TIndexFile::PrepareKey(const uint8_t* result, TKeyResultType type
     }
     double value = 0;
     int64_t whole = 0;
-    const bool isFloat = type == TKeyResultType::Float;
+    // A date key (tags of other programs) stores the Julian day number as a number.
+    const bool isFloat = type == TKeyResultType::Float || type == TKeyResultType::Date;
     if (type == TKeyResultType::Integer) {
         int32_t v;
         std::memcpy(&v, result, sizeof v);
@@ -492,6 +493,7 @@ const uint8_t* TIndexFile::PrepareKey(const uint8_t* result, TKeyResultType type
         std::memcpy(&whole, result, sizeof whole);
     } else {
         std::memcpy(&value, result, sizeof value);
+        if (type == TKeyResultType::Date) value = DateKeyValue(value);
     }
     if (!FIsMdx) {
         FUserNumeric = isFloat ? value : static_cast<double>(whole);

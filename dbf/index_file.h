@@ -170,6 +170,10 @@ public:
     bool RangeActive() const;
     // Drops the brackets; they are found again before the next walk.
     void ResetRange();
+    // DisableRange sets the range aside (the walk covers the whole tag),
+    // EnableRange takes it up again.
+    void DisableRange();
+    void EnableRange();
     void ResyncRange(bool keepPosition);
 
     // Walks the selected tag in key order: (key, record number) per leaf entry.
@@ -209,6 +213,7 @@ private:
         uint64_t Seen = 0;
         bool RangeActive = false;
         bool RangeEmpty = false;
+        bool RangeParked = false;  // set aside by DisableRange
         std::vector<uint8_t> LowBuffer;
         std::vector<uint8_t> HighBuffer;
         std::vector<TBracket> Low;  // per level, root first; empty: no brackets

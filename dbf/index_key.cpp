@@ -1,6 +1,8 @@
 #include "dbf/index_key.h"
 
+#include "dataset/DateTimeUtils.h"
 #include "dbf/common.h"
+#include "dbf/field_datetime.h"
 #include "dbf/messages.h"
 
 #include <cmath>
@@ -77,6 +79,8 @@ double DecimalValue(const uint8_t* key) {
 }
 
 }  // namespace
+
+double DateKeyValue(double dateTime) { return static_cast<double>(ds::DateTimeToDayNumber(dateTime)) + kJulianDelta; }
 
 void EncodeDecimalKey(double value, uint8_t* key) {
     if (value == 0 || !std::isfinite(value)) {

@@ -26,7 +26,9 @@ namespace dbf {
 
 class TTableFile;
 
-enum class TKeyResultType { String, Integer, LargeInt, Float, Other };
+// Date: a double date-time (days since 30 December 1899); only tags written
+// by other programs have date keys, new tags refuse them.
+enum class TKeyResultType { String, Integer, LargeInt, Float, Date, Other };
 
 class TIndexKeySource {
 public:
@@ -47,6 +49,9 @@ using TIndexKeySourceFactory = std::function<std::unique_ptr<TIndexKeySource>(TT
 enum class TKeyCompare { Character, Double, Decimal };
 
 inline constexpr int kDecimalKeyLen = 12;
+
+// The value a date key stores: the date's Julian day number.
+double DateKeyValue(double dateTime);
 
 // The 12-byte decimal key of a value.
 void EncodeDecimalKey(double value, uint8_t* key);

@@ -46,6 +46,7 @@ TKeyResultType KeyResultTypeOf(TExpressionType type) {
         case etInteger: return TKeyResultType::Integer;
         case etLargeInt: return TKeyResultType::LargeInt;
         case etFloat: return TKeyResultType::Float;
+        case etDateTime: return TKeyResultType::Date;
         default: return TKeyResultType::Other;
     }
 }

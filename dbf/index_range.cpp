@@ -133,6 +133,7 @@ void TIndexFile::SetRange(const uint8_t* lowRange, const uint8_t* highRange) {
     cursor.LowBuffer.assign(lowRange, lowRange + keyLen);
     cursor.HighBuffer.assign(highRange, highRange + keyLen);
     cursor.RangeActive = true;
+    cursor.RangeParked = false;
     ResyncRange(true);
 }
 
@@ -152,6 +153,21 @@ void TIndexFile::ResyncRange(bool keepPosition) {
 void TIndexFile::CancelRange() {
     if (FSelectedIndex < 0 || FSelectedIndex >= static_cast<int>(FSlots.size())) return;
     Cursor().RangeActive = false;
+    Cursor().RangeParked = false;
+    ResetRange();
+}
+
+void TIndexFile::DisableRange() {
+    if (!RangeActive()) return;
+    Cursor().RangeActive = false;
+    Cursor().RangeParked = true;
+    ResetRange();
+}
+
+void TIndexFile::EnableRange() {
+    if (FSelectedIndex < 0 || FSelectedIndex >= static_cast<int>(FSlots.size()) || !Cursor().RangeParked) return;
+    Cursor().RangeActive = true;
+    Cursor().RangeParked = false;
     ResetRange();
 }
 
