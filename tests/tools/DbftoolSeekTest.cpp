@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <variant>
@@ -254,6 +255,56 @@ TEST(DbftoolKeyOrderUmlauts, SeekAndRangeTakeTheKeyInTheTablesCodePage) {
         const auto first = std::find(whole.begin(), whole.end(), 2);
         EXPECT_EQ(RecNosOf(nearest.Out), std::vector<int>(first, whole.end()));
     }
+}
+
+// --- date keys of other programs -------------------------------------------------------
+
+namespace {
+
+// The Julian day number of a YYYY-MM-DD date, 2451545 for 2000-01-01.
+int64_t JulianDay(const std::string& date) {
+    using namespace std::chrono;
+    const sys_days day{year{std::stoi(date.substr(0, 4))} / std::stoi(date.substr(5, 2)) / std::stoi(date.substr(8, 2))};
+    return (day - sys_days{year{2000} / 1 / 1}).count() + 2451545;
+}
+
+}  // namespace
+
+// Other programs index a date field itself, its key the Julian day number;
+// the engine makes no such index, so the test makes one the way such a file
+// looks: a single index over a field of Julian day numbers, relabelled in its
+// header (key type 'D' at byte 9, expression at byte 24) as an index over the
+// date field. Its keys are typed as YYYY-MM-DD.
+TEST_F(DbftoolKeyOrder, ADateIndexOfAnotherProgramTakesDates) {
+    const std::string table = folder.File("d.dbf");
+    const std::string ndx = folder.File("d.ndx");
+    CreateTable(table, 4, {"BORN:D", "JUL:N:12"});
+    std::string lines;
+    for (const Row& row : kRows) lines += Json{{"BORN", row.Born}, {"JUL", JulianDay(row.Born)}}.dump() + "\n";
+    AppendLines(table, lines);
+    Succeeds({"index", "create", table, "--ndx", ndx, "JUL"});
+    std::string bytes = ReadFile(ndx);
+    bytes[9] = 'D';
+    bytes.replace(24, 8, std::string("BORN\0\0\0\0", 8));
+    WriteFile(ndx, bytes);
+    // Record 6 is live here, so every row counts.
+    const auto expected = [](const std::string& low, const std::string& high) {
+        std::vector<int> recNos;
+        for (int recNo = 1; recNo <= static_cast<int>(kRows.size()); ++recNo)
+            if (kRows[static_cast<size_t>(recNo - 1)].Born >= low && kRows[static_cast<size_t>(recNo - 1)].Born <= high)
+                recNos.push_back(recNo);
+        std::stable_sort(recNos.begin(), recNos.end(), [](int a, int b) {
+            return kRows[static_cast<size_t>(a - 1)].Born < kRows[static_cast<size_t>(b - 1)].Born;
+        });
+        return recNos;
+    };
+    EXPECT_EQ(RecNosOf(Succeeds({"seek", table, ndx, "2020-05-01"})), expected("2020-05-01", "2020-05-01"));
+    EXPECT_EQ(RecNosOf(Succeeds({"seek", table, ndx, "2020-05-02"})), std::vector<int>{});
+    EXPECT_EQ(RecNosOf(Succeeds({"dump", table, "--index", ndx, "--from", "2000-01-01", "--to", "2020-05-01"})),
+              expected("2000-01-01", "2020-05-01"));
+    const RunResult text = RunTool({"seek", table, ndx, "May"});
+    EXPECT_EQ(text.ExitCode, 1);
+    EXPECT_EQ(text.Err, "Key \"May\" does not suit index \"" + ndx + "\", whose keys are dates.\n");
 }
 
 // --- refusals -------------------------------------------------------------------------
