@@ -12,9 +12,12 @@
 
 namespace bench {
 
-TBenchSizes FullSizes() { return {{200000, 1000000}, {5000, 20000}, 700, {100, 1000}, {1000, 5000}, {50000, 200000, 1000000}, 200000}; }
+TBenchSizes FullSizes() {
+    return {{200000, 1000000}, {5000, 20000}, 700, {100, 1000}, {1000, 5000}, {50000, 200000, 1000000}, 200000,
+            {10000, 100000, 1000000}, 100000};
+}
 
-TBenchSizes SmokeSizes() { return {{500, 2000}, {50, 200}, 700, {5, 10}, {50, 200}, {500, 2000}, 2000}; }
+TBenchSizes SmokeSizes() { return {{500, 2000}, {50, 200}, 700, {5, 10}, {50, 200}, {500, 2000}, 2000, {500, 2000}, 1000}; }
 
 }  // namespace bench
 
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
     bench::RegisterFilterBenchmarks(sizes);
     bench::RegisterExpressionBenchmarks(sizes);
     bench::RegisterIndexBenchmarks(sizes);
+    bench::RegisterKeyLookupBenchmarks(sizes);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;

@@ -16,6 +16,8 @@ struct TBenchSizes {
     std::vector<int64_t> QuestionRecords;   // question table sizes (look-up and start-up)
     std::vector<int64_t> IndexRecords;      // tables a tag is built over
     int64_t IndexAppendRecords = 0;         // records appended with and without tags
+    std::vector<int64_t> LookupRecords;     // tables looked up by key; the largest also ranged and walked
+    int64_t LookupKeys = 0;                 // keys per look-up run
 };
 
 TBenchSizes FullSizes();
@@ -28,5 +30,6 @@ void RegisterQuizBenchmarks(const TBenchSizes& sizes);
 void RegisterFilterBenchmarks(const TBenchSizes& sizes);
 void RegisterExpressionBenchmarks(const TBenchSizes& sizes);
 void RegisterIndexBenchmarks(const TBenchSizes& sizes);
+void RegisterKeyLookupBenchmarks(const TBenchSizes& sizes);
 
 }  // namespace bench

@@ -3,6 +3,8 @@
 #include "bench/ScratchFolder.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -278,6 +280,34 @@ const TBenchTable& CachedPaymentTable(int64_t records) {
     static std::map<int64_t, TBenchTable> cache;
     return Cached(cache, "zahlungen", records,
                   [records](const TBenchTable& file) { CreatePaymentTable(file.Folder, file.Name, records); });
+}
+
+const TBenchTable& CachedKeyedWalkTable(int64_t records) {
+    static std::map<int64_t, TBenchTable> cache;
+    return Cached(cache, "keyed", records, [records](const TBenchTable& file) {
+        const TBenchTable& walk = CachedWalkTable(records);
+        std::filesystem::copy_file(walk.Folder + walk.Name, file.Folder + file.Name,
+                                   std::filesystem::copy_options::overwrite_existing);
+        dbf::TTable table;
+        UseTable(table, file.Folder, file.Name, true);
+        table.Open();
+        table.AddIndex(kNameTag, "NAME", 0);
+        table.AddIndex(kCityTag, "CITY", 0);
+        table.Close();
+    });
+}
+
+std::vector<std::string> LookupKeys(int64_t records, int64_t count) {
+    std::mt19937_64 random(20261213);
+    std::uniform_int_distribution<int64_t> recordOf(0, records - 1);
+    std::vector<std::string> keys;
+    keys.reserve(static_cast<size_t>(count));
+    for (int64_t k = 0; k < count; ++k) {
+        // One more digit behind a name sorts it after that name and before the next.
+        const std::string name = Padded("N%08lld", recordOf(random));
+        keys.push_back(k % 2 == 0 ? name : name + "5");
+    }
+    return keys;
 }
 
 }  // namespace bench

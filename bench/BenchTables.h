@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -82,5 +83,16 @@ struct TBenchTable {
 const TBenchTable& CachedWalkTable(int64_t records);
 const TBenchTable& CachedQuestionTable(int64_t records);
 const TBenchTable& CachedPaymentTable(int64_t records);
+// The walk table of that size with two tags in its production index: BYNAME
+// on NAME, whose key order is the records' own order, and BYCITY on CITY,
+// which visits them scattered over the file (997 cities, taken in turn).
+inline constexpr const char* kNameTag = "BYNAME";
+inline constexpr const char* kCityTag = "BYCITY";
+const TBenchTable& CachedKeyedWalkTable(int64_t records);
+
+// count keys to look up in a walk table of records, the same in every run
+// and program: those at even positions the NAME of a random record, those
+// at odd positions a NAME no record has that sorts among theirs.
+std::vector<std::string> LookupKeys(int64_t records, int64_t count);
 
 }  // namespace bench

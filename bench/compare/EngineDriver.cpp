@@ -11,7 +11,13 @@
 //   quarzel_compare payments-csv N                   the same rows as CSV on standard output
 //   quarzel_compare count FILE [EXPR]                a walk counting the records, filtered by EXPR
 //   quarzel_compare walk-csv N                       the walk layout's first N rows as CSV
-//   quarzel_compare index-build FILE KEY             one production-index tag on field KEY, exclusive
+//   quarzel_compare index-build FILE KEY [NAME]      an index on field KEY, exclusive: the tag BYKEY of the
+//                                                    production index, or NAME (a tag, or FILE.ndx)
+//   quarzel_compare lookup-keys N COUNT              COUNT look-up keys for a walk table of N records
+//   quarzel_compare lookup FILE KEYS INDEX shared|exclusive
+//                                                    every key of the file KEYS (one per line) searched
+//                                                    in INDEX (a tag, or FILE.ndx), AMOUNT read when found
+//   quarzel_compare walk-index FILE INDEX            a walk in the order of INDEX (a tag), AMOUNT read
 //   quarzel_compare append-indexed FILE N TAGS       a new walk-layout table of N records, exclusive,
 //                                                    with TAGS (0 or 2: NAME and AMOUNT) maintained
 //
@@ -20,10 +26,13 @@
 #include "bench/BenchTables.h"
 #include "dbf/append_batch.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,13 +144,42 @@ void WalkCsv(int64_t count) {
     }
 }
 
-void IndexBuild(const TTablePath& path, const std::string& key) {
+void IndexBuild(const TTablePath& path, const std::string& key, const std::string& name) {
     dbf::TTable table;
     bench::UseTable(table, path.Folder, path.Name, true);
     table.Open();
-    table.AddIndex("BYKEY", key, 0);
+    table.AddIndex(name, key, 0);
     table.Close();
-    std::cout << "tag on " << key << " built\n";
+    std::cout << name << " on " << key << " built\n";
+}
+
+void LookupKeys(int64_t records, int64_t count) {
+    for (const std::string& key : bench::LookupKeys(records, count)) std::cout << key << '\n';
+}
+
+// The searches alone are timed inside, beside the whole process that the
+// comparison times from outside, so start-up and the key file do not blur
+// the time per key.
+void Lookup(const TTablePath& path, const std::string& keyFile, const std::string& index, bool exclusive) {
+    std::ifstream in(keyFile);
+    std::vector<ds::TVariant> keys;
+    for (std::string line; std::getline(in, line);) keys.emplace_back(line);
+    dbf::TTable table;
+    bench::UseTable(table, path.Folder, path.Name, exclusive);
+    table.Open();
+    if (index.ends_with(".ndx")) table.OpenIndexFile(std::filesystem::absolute(index).string());
+    table.SetIndexName(index.ends_with(".ndx") ? std::filesystem::absolute(index).string() : index);
+    ds::TField& amount = *table.FindField("AMOUNT");
+    int64_t found = 0, sum = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const ds::TVariant& key : keys) {
+        if (!table.SearchKey(key, dbf::stEqual)) continue;
+        sum += amount.AsInteger();
+        ++found;
+    }
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    std::cout << keys.size() << " keys, " << found << " found, AMOUNT sum " << sum << ", "
+              << static_cast<int64_t>(took.count() / static_cast<double>(keys.size())) << " ns per key\n";
 }
 
 void AppendIndexed(const TTablePath& path, int64_t count, int tags) {
@@ -159,6 +197,20 @@ void AppendIndexed(const TTablePath& path, int64_t count, int tags) {
     std::cout << count << " records appended with " << tags << " tags\n";
 }
 
+void WalkIndex(const TTablePath& path, const std::string& index) {
+    dbf::TTable table;
+    bench::UseTable(table, path.Folder, path.Name, true);
+    table.Open();
+    table.SetIndexName(index);
+    ds::TField& amount = *table.FindField("AMOUNT");
+    int64_t records = 0, sum = 0;
+    for (table.First(); !table.Eof(); table.Next()) {
+        sum += amount.AsInteger();
+        ++records;
+    }
+    std::cout << records << " records, AMOUNT sum " << sum << "\n";
+}
+
 int Usage() {
     std::cerr << "usage: quarzel_compare walk FILE shared|exclusive\n"
                  "       quarzel_compare append FILE N shared|batch|exclusive\n"
@@ -168,7 +220,10 @@ int Usage() {
                  "       quarzel_compare payments-csv N\n"
                  "       quarzel_compare count FILE [EXPR]\n"
                  "       quarzel_compare walk-csv N\n"
-                 "       quarzel_compare index-build FILE KEY\n"
+                 "       quarzel_compare index-build FILE KEY [NAME]\n"
+                 "       quarzel_compare lookup-keys N COUNT\n"
+                 "       quarzel_compare lookup FILE KEYS INDEX shared|exclusive\n"
+                 "       quarzel_compare walk-index FILE INDEX\n"
                  "       quarzel_compare append-indexed FILE N 0|2\n";
     return 2;
 }
@@ -186,6 +241,10 @@ int main(int argc, char** argv) {
         WalkCsv(std::stoll(argv[2]));
         return 0;
     }
+    if (command == "lookup-keys" && argc == 4) {
+        LookupKeys(std::stoll(argv[2]), std::stoll(argv[3]));
+        return 0;
+    }
     const TTablePath path = SplitPath(argv[2]);
     try {
         if (command == "walk" && argc == 4) Walk(path, IsExclusive(argv[3]));
@@ -194,7 +253,9 @@ int main(int argc, char** argv) {
         else if (command == "memo-read" && argc == 3) MemoRead(path);
         else if (command == "payments" && argc == 4) Payments(path, std::stoll(argv[3]));
         else if (command == "count" && (argc == 3 || argc == 4)) Count(path, argc == 4 ? argv[3] : "");
-        else if (command == "index-build" && argc == 4) IndexBuild(path, argv[3]);
+        else if (command == "index-build" && (argc == 4 || argc == 5)) IndexBuild(path, argv[3], argc == 5 ? argv[4] : "BYKEY");
+        else if (command == "walk-index" && argc == 4) WalkIndex(path, argv[3]);
+        else if (command == "lookup" && argc == 6) Lookup(path, argv[3], argv[4], IsExclusive(argv[5]));
         else if (command == "append-indexed" && argc == 5) AppendIndexed(path, std::stoll(argv[3]), std::stoi(argv[4]));
         else return Usage();
     } catch (const std::exception& error) {

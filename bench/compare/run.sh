@@ -9,8 +9,10 @@
 # (default 20000) the number of 700-byte memos read. RUNS (default 7) and
 # SLOW_RUNS (default 3, for the Perl and Python peers) set the runs per
 # program; BUILD_DIR (default build-bench) is where the drivers are built;
-# WORKS (default "walk append memo filter index") chooses the pieces of work to
-# time; INDEX_RECORDS (default: RECORDS and 1000000) the table sizes a tag is built over.
+# WORKS (default "walk append memo filter index lookup") chooses the pieces of work to
+# time; INDEX_RECORDS (default: RECORDS and 1000000) the table sizes a tag is built over;
+# LOOKUP_RECORDS (default 1000000) and LOOKUP_KEYS (default 100000) the table and the
+# keys of the look-ups.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -21,7 +23,7 @@ runs="${RUNS:-7}"
 slow_runs="${SLOW_RUNS:-3}"
 build="${BUILD_DIR:-$root/build-bench}"
 python=/usr/bin/python3  # Debian's, with python3-dbf and python3-dbfread
-works=" ${WORKS:-walk append memo filter index} "
+works=" ${WORKS:-walk append memo filter index lookup} "
 wants() { [[ "$works" == *" $1 "* ]]; }
 
 "$root/scripts/setup.sh"
@@ -167,9 +169,46 @@ if wants index; then
     summaries+=(append-indexed.json)
 fi
 
+# The look-ups: LOOKUP_KEYS keys, half of them present, half missing but
+# sorting among the present ones, searched one by one and AMOUNT read for
+# those found. The engine through a tag (exclusive and shared) and a single
+# index on NAME; sqlite3 through an index on name, every key probing it in
+# one statement (keys CROSS JOIN walk keeps the keys as the outer loop); Perl
+# XBase with find_eq on the engine's single index. Each program also times its
+# searches alone; those times per key are printed after the table.
+if wants lookup; then
+    size="${LOOKUP_RECORDS:-1000000}"
+    keys="${LOOKUP_KEYS:-100000}"
+    echo "Timing the look-ups ($keys keys in $size records) ..."
+    "$drivers/quarzel_compare" append look.dbf "$size" exclusive > /dev/null
+    "$drivers/quarzel_compare" index-build look.dbf NAME BYNAME > /dev/null
+    "$drivers/quarzel_compare" index-build look.dbf NAME look.ndx > /dev/null
+    "$drivers/quarzel_compare" lookup-keys "$size" "$keys" > keys.txt
+    "$drivers/quarzel_compare" walk-csv "$size" > look.csv
+    sqlite3 look.db "$walk_sql" ".import --csv --skip 1 look.csv walk" "CREATE INDEX byname ON walk(name)" \
+        "CREATE TABLE keys(k TEXT)" ".import --csv keys.txt keys"
+    lookup_sql="SELECT count(*), sum(walk.amount) FROM keys CROSS JOIN walk ON walk.name = keys.k"
+    FAST_ARGS=8 time_split lookup \
+        engine-tag "$drivers/quarzel_compare lookup look.dbf keys.txt BYNAME exclusive" \
+        engine-tag-shared "$drivers/quarzel_compare lookup look.dbf keys.txt BYNAME shared" \
+        engine-ndx "$drivers/quarzel_compare lookup look.dbf keys.txt look.ndx exclusive" \
+        sqlite3 "sqlite3 look.db \"$lookup_sql\"" \
+        perl-xbase-ndx "perl $here/xbase_compare.pl lookup look.dbf look.ndx keys.txt"
+    summaries+=(lookup.json)
+    lookup_report="$(
+        echo "Searches alone, per key ($keys keys in $size records):"
+        echo "  engine-tag:        $("$drivers/quarzel_compare" lookup look.dbf keys.txt BYNAME exclusive)"
+        echo "  engine-tag-shared: $("$drivers/quarzel_compare" lookup look.dbf keys.txt BYNAME shared)"
+        echo "  engine-ndx:        $("$drivers/quarzel_compare" lookup look.dbf keys.txt look.ndx exclusive)"
+        echo "  sqlite3:           $(printf '.timer on\n%s;\n' "$lookup_sql" | sqlite3 look.db | tr '\n' ' ')"
+        echo "  perl-xbase-ndx:    $(perl "$here/xbase_compare.pl" lookup look.dbf look.ndx keys.txt)"
+    )"
+fi
+
 echo
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Work: $records records of NAME C10, CITY C10, AMOUNT N8, ACTIVE L, SINCE D (walk, append);"
 echo "      $memos memos of 700 bytes; $records payments of NAME C10, ORT C12, BETRAG N10.2, DATUM D (filters)"
 echo
 "$python" "$here/summarize.py" "${summaries[@]}"
+[ -z "${lookup_report:-}" ] || { echo; echo "$lookup_report"; }

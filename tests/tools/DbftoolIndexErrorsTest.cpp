@@ -23,13 +23,6 @@ struct IndexErrorCase {
 
 void PrintTo(const IndexErrorCase& c, std::ostream* out) { *out << c.Name; }
 
-std::string Expanded(std::string text, const std::map<std::string, std::string>& values) {
-    for (const auto& [key, value] : values)
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-            text.replace(at, key.size(), value);
-    return text;
-}
-
 std::set<std::string> FolderFiles(const std::filesystem::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());

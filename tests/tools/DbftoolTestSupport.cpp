@@ -87,6 +87,13 @@ std::string EncodingOf(const std::string& table) {
     return "cp" + std::to_string(info.value("codePage", 0));
 }
 
+std::string Expanded(std::string text, const std::map<std::string, std::string>& values) {
+    for (const auto& [key, value] : values)
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    return text;
+}
+
 long long FileSize(const std::string& path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ void ExpectSameRecords(const std::vector<Json>& ours, const std::vector<Json>& p
 
 // The table's text code page as a Python/Perl encoding name, e.g. "cp1252".
 std::string EncodingOf(const std::string& table);
+
+// The text with every placeholder (a key of values, e.g. "{T}") replaced by its value.
+std::string Expanded(std::string text, const std::map<std::string, std::string>& values);
 
 // Size of a file in bytes; -1 when it does not exist.
 long long FileSize(const std::string& path);

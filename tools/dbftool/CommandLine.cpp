@@ -1,10 +1,10 @@
 #include "CommandLine.h"
 
+#include "IndexAccess.h"
 #include "ToolError.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -28,6 +28,7 @@ struct TSubcommands {
     CLI::App* IndexDrop;
     CLI::App* IndexCheck;
     CLI::App* Reindex;
+    CLI::App* Seek;
     CLI::Option* Language;
     CLI::Option* AppendFile;
     CLI::Option* AppendCsv;
@@ -52,9 +53,7 @@ void AddFilterOptions(CLI::App& command, TExpressionRequest& expression, CLI::Op
 // A single index file is named with its extension: without one the engine
 // would take the name for a tag of the production index.
 std::string NotASingleIndexName(const std::string& name) {
-    std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : std::string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".ndx" ? std::string() : "a single index file is named FILE.ndx: " + name;
+    return IsSingleIndexName(name) ? std::string() : "a single index file is named FILE.ndx: " + name;
 }
 
 // --ndx FILE, one file per occurrence, as often as it is given.
@@ -98,6 +97,18 @@ void TakeCreateArguments(TIndexRequest& index, const std::vector<std::string>& a
     index.Expression = arguments.back();
 }
 
+// dump --index NAME [--from KEY] [--to KEY], and seek TABLE NAME KEY [--nearest].
+void DefineKeyOptions(CLI::App& app, TSubcommands& commands, TRequest& request) {
+    TKeyRequest& keys = request.Keys;
+    CLI::Option* index = commands.Dump->add_option("--index", keys.Index);
+    commands.Dump->add_option("--from", keys.From)->needs(index);
+    commands.Dump->add_option("--to", keys.To)->needs(index);
+    commands.Seek = AddTableCommand(app, "seek", request);
+    commands.Seek->add_option("NAME", keys.Index)->required();
+    commands.Seek->add_option("KEY", keys.Key)->required();
+    commands.Seek->add_flag("--nearest", keys.Nearest);
+}
+
 TSubcommands DefineCommands(CLI::App& app, TRequest& request, std::string& languageText, int& updateRecNo,
                             std::vector<std::string>& createArguments) {
     TSubcommands commands{};
@@ -131,6 +142,7 @@ TSubcommands DefineCommands(CLI::App& app, TRequest& request, std::string& langu
     commands.Pack = AddTableCommand(app, "pack", request);
     commands.Zap = AddTableCommand(app, "zap", request);
     DefineIndexCommands(app, commands, request, createArguments);
+    DefineKeyOptions(app, commands, request);
     return commands;
 }
 
@@ -149,6 +161,7 @@ TCommand ChosenCommand(const TSubcommands& commands) {
     if (commands.IndexDrop->parsed()) return TCommand::IndexDrop;
     if (commands.IndexCheck->parsed()) return TCommand::IndexCheck;
     if (commands.Reindex->parsed()) return TCommand::Reindex;
+    if (commands.Seek->parsed()) return TCommand::Seek;
     return TCommand::Info;
 }
 

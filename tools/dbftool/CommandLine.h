@@ -13,7 +13,7 @@ namespace dbftool {
 
 enum class TCommand {
     Info, Dump, Eval, Create, Append, Update, Delete, Recall, Pack, Zap,
-    IndexList, IndexCreate, IndexDrop, IndexCheck, Reindex
+    IndexList, IndexCreate, IndexDrop, IndexCheck, Reindex, Seek
 };
 
 // What append reads: JSON Lines, or with --csv a CSV catalogue.
@@ -39,6 +39,16 @@ struct TIndexRequest {
     bool Descending = false;                // --descending
 };
 
+// dump --index and seek: the index that orders the walk and the keys that
+// bound it, as typed (the index's kind of key decides how they are read).
+struct TKeyRequest {
+    std::string Index;                      // dump --index NAME, seek NAME: a tag or FILE.ndx
+    std::optional<std::string> From;        // dump --from KEY
+    std::optional<std::string> To;          // dump --to KEY
+    std::optional<std::string> Key;         // seek KEY
+    bool Nearest = false;                   // seek --nearest
+};
+
 struct TRequest {
     TCommand Command = TCommand::Info;
     std::string Table;
@@ -54,6 +64,7 @@ struct TRequest {
     bool PlainForms = false;                // append, update --plain-forms
     int CodePage = 0;                       // --codepage, before or after the command; 0: none
     TIndexRequest Index;                    // info --ndx, the index commands, reindex
+    TKeyRequest Keys;                       // dump --index, seek
 };
 
 // Raises TUsageError for a command line the tool cannot take; answers nullopt

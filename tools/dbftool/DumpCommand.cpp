@@ -3,6 +3,7 @@
 #include "EvalCommand.h"
 #include "ExpressionError.h"
 #include "JsonOutput.h"
+#include "KeyOrder.h"
 #include "TableAccess.h"
 
 #include "dbf/table.h"
@@ -21,14 +22,26 @@ nlohmann::ordered_json CurrentRecord(dbf::TTable& table, bool withDeleted) {
     return record;
 }
 
-void RunDump(const std::string& tablePath, bool withDeleted, const TExpressionRequest& filter, std::ostream& out) {
+void RunDump(const std::string& tablePath, bool withDeleted, const TExpressionRequest& filter,
+             const TKeyRequest& keys, std::ostream& out) {
     std::unique_ptr<dbf::TTable> table = OpenTable(tablePath, TAccess::ReadOnly, withDeleted);
     CompileOrExplain(filter.Text, [&] {
         table->SetFilterOptions(FilterOptionsOf(filter));
         table->SetFilter(filter.Text);
     });
     table->SetFiltered(true);
-    for (table->First(); !table->Eof(); table->Next()) WriteJsonLine(CurrentRecord(*table, withDeleted), out);
+    const auto print = [&] { WriteJsonLine(CurrentRecord(*table, withDeleted), out); };
+    if (keys.Index.empty()) {
+        for (table->First(); !table->Eof(); table->Next()) print();
+    } else {
+        WalkKeyRange(*table, keys, print);
+    }
+    out.flush();
+}
+
+void RunSeek(const std::string& tablePath, const TKeyRequest& keys, std::ostream& out) {
+    std::unique_ptr<dbf::TTable> table = OpenTable(tablePath, TAccess::ReadOnly, false);
+    WalkSeek(*table, keys, [&] { WriteJsonLine(CurrentRecord(*table, false), out); });
     out.flush();
 }
 

@@ -26,6 +26,11 @@ std::string TagList(dbf::TIndexFile& mdx) {
 
 }  // namespace
 
+bool IsSingleIndexName(const std::string& name) {
+    if (name.size() <= 4) return false;
+    return UpperCase(name.substr(name.size() - 4)) == ".NDX";
+}
+
 void OpenSingleIndexes(dbf::TTable& table, const std::vector<std::string>& ndxFiles) {
     for (const std::string& file : ndxFiles) table.OpenIndexFile(AbsoluteTablePath(file));
 }

@@ -27,6 +27,10 @@ struct TIndexEntry {
     std::string Label;       // the tag name, or the single index file as given
 };
 
+// Whether the name is a single index file's (FILE.ndx, the extension in any
+// case) rather than a tag's.
+bool IsSingleIndexName(const std::string& name);
+
 void OpenSingleIndexes(dbf::TTable& table, const std::vector<std::string>& ndxFiles);
 
 // The production index's tags, then the single index files ndxFiles (opened before).

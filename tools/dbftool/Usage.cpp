@@ -16,6 +16,17 @@ Commands:
       are included and every object carries "_deleted" after "_recno". With
       --filter only the records for which the dBASE expression EXPR is true
       (see Expressions).
+  dump TABLE --index NAME [--from KEY] [--to KEY] [--deleted] [--filter ...]
+      The same in the key order of the index NAME: a tag of the production
+      index, or a single index file FILE.ndx (a path from the working
+      folder), opened for the command. With --from only the records whose
+      key is not below KEY, with --to only those whose key is not above KEY.
+      Keys are typed as the index's keys are (see Keys).
+  seek TABLE NAME KEY [--nearest]
+      The records whose key in the index NAME (as for dump --index) equals
+      KEY, in key order, as dump prints them; none when no key equals it.
+      With --nearest the records from the first key at or after KEY to the
+      end of the index.
   eval TABLE EXPR [--ignore-case] [--no-partial] [--raw]
       The value of the dBASE expression EXPR for every record in walk order,
       one JSON object per line: {"_recno":1,"type":"string","value":"MEIER"}.
@@ -110,6 +121,13 @@ blanks included, case ignored, no patterns. An expression that does not
 compile fails the command with the engine's message; when the message names
 a word of the expression, the expression follows with a ^ under that word and
 its position (1 for the first character). A dump filter must give a boolean.
+
+Keys: a character index takes text, which is compared blank-padded to the
+index's key length, so KEY "A" stands for "A" but not for "AB", and a text
+longer than the key length is refused. A numeric index takes a number (-1.5,
+0, 42). A date index takes a date as YYYY-MM-DD; an index over DTOS(DATE),
+the way dates are indexed, takes YYYY-MM-DD or YYYYMMDD. A key of another
+kind, and --from above --to, fail the command with the engine's message.
 
 --codepage N, with any command: the code page (437, 850, 866, 1251, 1253,
 ...) of the text of a table whose header names none (language byte 0);

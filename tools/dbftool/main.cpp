@@ -31,7 +31,10 @@ void Run(const dbftool::TRequest& request) {
     dbftool::SetDefaultCodePage(request.CodePage);
     switch (request.Command) {
         case TCommand::Info: dbftool::RunInfo(request.Table, request.Index.NdxFiles, std::cout); break;
-        case TCommand::Dump: dbftool::RunDump(request.Table, request.WithDeleted, request.Expression, std::cout); break;
+        case TCommand::Dump:
+            dbftool::RunDump(request.Table, request.WithDeleted, request.Expression, request.Keys, std::cout);
+            break;
+        case TCommand::Seek: dbftool::RunSeek(request.Table, request.Keys, std::cout); break;
         case TCommand::Eval: dbftool::RunEval(request.Table, request.Expression, std::cout); break;
         case TCommand::Create: dbftool::RunCreate(request); break;
         case TCommand::Append: dbftool::RunAppend(request.Table, request.InputFile, request.InputFormat, request.PlainForms);
