@@ -11,6 +11,7 @@
 #include "app/ListFile.h"
 #include "app/QuestionTable.h"
 #include "app/QuizRun.h"
+#include "app/learning/AnswerRecorder.h"
 #include "app/Random.h"
 #include "dbf/platform/shell.h"
 
@@ -221,11 +222,12 @@ QString TMainForm::GetProgramDir(bool create) const {
 
 ds::TDataSet& TMainForm::QuestionTable() const { return *FragenbearbeitenForm->Table1; }
 
-void TMainForm::Abfragen(QStringList& str) {
+void TMainForm::Abfragen(QStringList& str, TQuizMode mode) {
     TQuestionFilter filter = TQuestionFilter::All;
     if (RadioButton3->isChecked()) filter = TQuestionFilter::MultipleChoiceOnly;
     if (RadioButton4->isChecked()) filter = TQuestionFilter::WrittenAnswerOnly;
-    TQuizRun run(QuestionTable(), {FrageForm, AntwortForm, AuswertungForm, &SaveDialog1, this});
+    TAnswerRecorder recorder(GetProgramDir(true), mode, this);
+    TQuizRun run(QuestionTable(), {FrageForm, AntwortForm, AuswertungForm, &SaveDialog1, this}, &recorder);
     run.Run(str, ZufallCheck->isChecked(), filter);
 }
 
@@ -241,13 +243,13 @@ void TMainForm::BitBtn1Click() {
             str << QString::fromStdString(table.Fields()[1].AsString());
         table.Next();
     }
-    Abfragen(str);
+    Abfragen(str, TQuizMode::Topic);
 }
 
 void TMainForm::BitBtn2Click() {
     if (!OpenDialog1.Execute(this)) return;
     QStringList str = LoadListFile(OpenDialog1.Options.FileName);
-    Abfragen(str);
+    Abfragen(str, TQuizMode::WrongAnswers);
 }
 
 void TMainForm::EditBtnClick() { FragenbearbeitenForm->exec(); }

@@ -9,6 +9,7 @@
 
 #include "app/Dialogs.h"
 #include "app/ListFile.h"
+#include "app/learning/LearningStore.h"
 #include "app/placement/FormPlacement.h"
 
 #include <QDialog>
@@ -41,8 +42,9 @@ public:
     // Seeds the random generator and selects chapter 1; run once after creation.
     void FormCreate();
 
-    // One quiz run over the question list; returns after the evaluation.
-    void Abfragen(QStringList& str);
+    // One quiz run over the question list; returns after the evaluation. Its
+    // answers go to the learning history under mode.
+    void Abfragen(QStringList& str, TQuizMode mode = TQuizMode::List);
 
     // The 18 entries of the chapter box: "Tb <n> ", a tab, the title.
     static QStringList ChapterEntries();

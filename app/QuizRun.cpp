@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "app/FrageFUnit.h"
 #include "app/ListFile.h"
+#include "app/QuizObserver.h"
 #include "app/Random.h"
 #include "dataset/DataSet.h"
 #include "dbf/platform/text.h"
@@ -65,7 +66,8 @@ void ShuffleQuestionList(QStringList& str, std::mt19937& random) {
     }
 }
 
-TQuizRun::TQuizRun(ds::TDataSet& table, const TQuizWindows& windows) : FTable(table), FWindows(windows) {}
+TQuizRun::TQuizRun(ds::TDataSet& table, const TQuizWindows& windows, TQuizObserver* observer)
+    : FTable(table), FWindows(windows), FObserver(observer) {}
 
 QString TQuizRun::FieldText(int index) const { return QString::fromStdString(FTable.Fields()[index].AsString()); }
 
@@ -157,6 +159,7 @@ void TQuizRun::JudgeWrittenAnswer() {
         ++richtige;
     else
         CountWrong();
+    Tell(richtig);
 }
 
 void TQuizRun::JudgeMultipleChoice() {
@@ -167,10 +170,17 @@ void TQuizRun::JudgeMultipleChoice() {
             richtig = false;
     if (richtig) {
         ++richtige;
+        Tell(true);
         return;
     }
     CountWrong();
+    // Told before the solution view, so a run cancelled there still has it recorded.
+    Tell(false);
     ShowSolution();
+}
+
+void TQuizRun::Tell(bool right) {
+    if (FObserver != nullptr) FObserver->AnswerJudged(FieldText(FieldNumber), right);
 }
 
 void TQuizRun::CountWrong() {

@@ -23,6 +23,7 @@ class TDataSet;
 class TAntwortForm;
 class TAuswertungForm;
 class TFrageForm;
+class TQuizObserver;
 class TSaveDialog;
 class QWidget;
 
@@ -50,7 +51,8 @@ void ShuffleQuestionList(QStringList& str, std::mt19937& random);
 
 class TQuizRun {
 public:
-    TQuizRun(ds::TDataSet& table, const TQuizWindows& windows);
+    // observer, when given, hears of every judged answer; the caller keeps it.
+    TQuizRun(ds::TDataSet& table, const TQuizWindows& windows, TQuizObserver* observer = nullptr);
 
     void Run(QStringList& str, bool randomOrder, TQuestionFilter filter);
 
@@ -66,6 +68,7 @@ private:
     void JudgeMultipleChoice();
     void ShowSolution();
     void CountWrong();
+    void Tell(bool right);
     void End();
     void SaveWrongAnswers();
 
@@ -74,6 +77,7 @@ private:
 
     ds::TDataSet& FTable;
     TQuizWindows FWindows;
+    TQuizObserver* FObserver;
     int richtige = 0;
     int falsche = 0;
     // The numbers shown in the question window's "Falsch beantwortete Fragen:" box.

@@ -1,0 +1,126 @@
+#include "app/learning/LearningStore.h"
+
+#include "app/learning/Leitner.h"
+#include "dataset/DateTimeUtils.h"
+#include "dbf/platform/files.h"
+#include "dbf/table.h"
+
+#include <array>
+
+namespace {
+
+constexpr const char* NumberTag = "FRAGENR";
+constexpr int NumberWidth = 10;  // as wide as the question table's FrageNr
+
+void AddHistoryFieldDefs(ds::TFieldDefs& defs) {
+    defs.Add("FRAGENR", ds::ftString, NumberWidth);
+    defs.Add("DATUM", ds::ftDate, 0);
+    defs.Add("ZEIT", ds::ftString, 8);
+    defs.Add("RICHTIG", ds::ftBoolean, 0);
+    defs.Add("MODUS", ds::ftString, 10);
+}
+
+void AddSummaryFieldDefs(ds::TFieldDefs& defs) {
+    defs.Add("FRAGENR", ds::ftString, NumberWidth);
+    defs.Add("FACH", ds::ftInteger, 0);
+    defs.Add("FAELLIG", ds::ftDate, 0);
+    defs.Add("RICHTIG", ds::ftInteger, 0);
+    defs.Add("FALSCH", ds::ftInteger, 0);
+    defs.Add("ZULETZT", ds::ftDate, 0);
+}
+
+// Opens folder + name, creating it with its number tag when it is missing.
+std::unique_ptr<dbf::TTable> OpenOrCreate(const QString& folder, const QString& name,
+                                          void (*addFieldDefs)(ds::TFieldDefs&)) {
+    auto table = std::make_unique<dbf::TTable>();
+    table->SetFilePath(folder.toStdString());
+    table->SetTableName(name.toStdString());
+    table->SetTableLevel(4);
+    addFieldDefs(table->FieldDefs());
+    const bool fresh = !dbf::platform::FileExists(table->TableFileName());
+    if (fresh) table->CreateTable();
+    table->Open();
+    if (fresh) table->AddIndex(NumberTag, NumberTag, 0);
+    table->SetIndexName(NumberTag);
+    return table;
+}
+
+ds::TVariant DateValue(QDate date) {
+    return ds::TVariant::DateTime(*ds::TryEncodeDate(date.year(), date.month(), date.day()));
+}
+
+QDate DateOf(const ds::TField& field) {
+    if (field.IsNull()) return {};
+    const ds::TDateParts parts = ds::DecodeDate(field.AsDateTime());
+    return QDate(parts.Year, parts.Month, parts.Day);
+}
+
+void SetDate(ds::TField& field, QDate date) { field.SetAsDateTime(*ds::TryEncodeDate(date.year(), date.month(), date.day())); }
+
+}  // namespace
+
+QString QuizModeName(TQuizMode mode) {
+    static const std::array<QString, 5> Names{QStringLiteral("THEMA"), QStringLiteral("LISTE"), QStringLiteral("FEHLER"),
+                                              QStringLiteral("UEBEN"), QStringLiteral("PRUEFUNG")};
+    return Names[static_cast<size_t>(mode)];
+}
+
+TLearningStore::TLearningStore(const QString& folder)
+    : FHistory(OpenOrCreate(folder, HistoryFileName(), AddHistoryFieldDefs)),
+      FSummary(OpenOrCreate(folder, SummaryFileName(), AddSummaryFieldDefs)) {}
+
+TLearningStore::~TLearningStore() = default;
+
+void TLearningStore::Record(const QString& number, bool right, TQuizMode mode, const QDateTime& when) {
+    AppendHistory(number, right, mode, when);
+    UpdateSummary(number, right, when.date());
+}
+
+void TLearningStore::AppendHistory(const QString& number, bool right, TQuizMode mode, const QDateTime& when) {
+    FHistory->AppendRecord({number.toStdString(), DateValue(when.date()),
+                            when.time().toString(QStringLiteral("hh:mm:ss")).toStdString(), right,
+                            QuizModeName(mode).toStdString()});
+}
+
+void TLearningStore::UpdateSummary(const QString& number, bool right, QDate answered) {
+    dbf::TTable& t = *FSummary;
+    TQuestionState state;
+    state.Number = number;
+    if (t.SearchKey(number.toStdString(), dbf::stEqual)) {
+        state = CurrentState();
+        t.Edit();
+    } else {
+        t.Append();
+        t.FieldByName("FRAGENR").SetAsString(number.toStdString());
+    }
+    const TLeitnerStep step = LeitnerAnswer(state.Box, right, answered);
+    t.FieldByName("FACH").SetAsInteger(step.Box);
+    SetDate(t.FieldByName("FAELLIG"), step.Due);
+    t.FieldByName("RICHTIG").SetAsInteger(state.Right + (right ? 1 : 0));
+    t.FieldByName("FALSCH").SetAsInteger(state.Wrong + (right ? 0 : 1));
+    SetDate(t.FieldByName("ZULETZT"), answered);
+    t.Post();
+}
+
+TQuestionState TLearningStore::CurrentState() const {
+    const dbf::TTable& t = *FSummary;
+    TQuestionState state;
+    state.Number = QString::fromStdString(t.FieldByName("FRAGENR").AsString());
+    state.Box = t.FieldByName("FACH").AsInteger();
+    state.Due = DateOf(t.FieldByName("FAELLIG"));
+    state.Right = t.FieldByName("RICHTIG").AsInteger();
+    state.Wrong = t.FieldByName("FALSCH").AsInteger();
+    state.LastAnswer = DateOf(t.FieldByName("ZULETZT"));
+    return state;
+}
+
+std::optional<TQuestionState> TLearningStore::State(const QString& number) {
+    if (!FSummary->SearchKey(number.toStdString(), dbf::stEqual)) return std::nullopt;
+    return CurrentState();
+}
+
+std::vector<TQuestionState> TLearningStore::States() {
+    std::vector<TQuestionState> states;
+    for (FSummary->First(); !FSummary->Eof(); FSummary->Next()) states.push_back(CurrentState());
+    return states;
+}
