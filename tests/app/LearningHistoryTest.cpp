@@ -135,9 +135,7 @@ class LearningHistoryTest : public QObject {
 private slots:
     void initTestCase() {
         FGerman = std::make_unique<dbf::platform::TLocaleOverride>("de_DE.UTF-8");
-        TApplication::Instance()->CreateForms();
-        MainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        QVERIFY(StartTrainer());
         QVERIFY(Questions().Active());
     }
 
@@ -145,6 +143,7 @@ private slots:
         ClearQuestions();
         RemoveLearningFiles();
         TAnswerRecorder::ForgetShownFailure();
+        // In list order, every kind of question.
         MainForm->ZufallCheck->setChecked(false);
         MainForm->RadioButton2->setChecked(true);
     }
