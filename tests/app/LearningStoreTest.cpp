@@ -1,0 +1,71 @@
+// The learning store on its own, in a fresh folder: both tables created on
+// first use with their number tags, states kept and found through the tag
+// after the store is opened again, read back in number order whatever order
+// they were answered in, and the history kept in the order of the answers.
+#include "app/learning/LearningStore.h"
+
+#include "dbf/table.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList HistoryNumbers(const QString& folder) {
+    dbf::TTable table;
+    table.SetFilePath(folder.toStdString());
+    table.SetTableName("verlauf.dbf");
+    table.Open();
+    QStringList numbers;
+    for (table.First(); !table.Eof(); table.Next())
+        numbers << QString::fromStdString(table.FieldByName("FRAGENR").AsString());
+    return numbers;
+}
+
+}  // namespace
+
+class LearningStoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statesAreKeptPerQuestionAndReadAlongTheTag() {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QDateTime monday(QDate(2026, 2, 23), QTime(9, 30, 5));
+        {
+            TLearningStore store(folder);
+            store.Record(QStringLiteral("3.01"), true, TQuizMode::Practice, monday);
+            store.Record(QStringLiteral("10.02"), false, TQuizMode::Exam, monday);
+            store.Record(QStringLiteral("1.01"), true, TQuizMode::Topic, monday);
+            store.Record(QStringLiteral("3.01"), true, TQuizMode::Practice, monday.addDays(1));
+        }
+        for (const char* file : {"verlauf.dbf", "verlauf.mdx", "lernstand.dbf", "lernstand.mdx"})
+            QVERIFY2(QFile::exists(folder + QString::fromLatin1(file)), file);
+        QCOMPARE(HistoryNumbers(folder), (QStringList{"3.01", "10.02", "1.01", "3.01"}));
+
+        TLearningStore reopened(folder);
+        const std::optional<TQuestionState> state = reopened.State(QStringLiteral("3.01"));
+        QVERIFY(state.has_value());
+        QCOMPARE(state->Box, 2);
+        QCOMPARE(state->Right, 2);
+        QCOMPARE(state->Wrong, 0);
+        QCOMPARE(state->Due, QDate(2026, 2, 26));
+        QCOMPARE(state->LastAnswer, QDate(2026, 2, 24));
+        QVERIFY(!reopened.State(QStringLiteral("3.0")).has_value());
+        QStringList order;
+        for (const TQuestionState& s : reopened.States()) order << s.Number;
+        QCOMPARE(order, (QStringList{"1.01", "10.02", "3.01"}));
+    }
+
+    void everyModeHasItsName() {
+        QCOMPARE(QuizModeName(TQuizMode::Topic), QStringLiteral("THEMA"));
+        QCOMPARE(QuizModeName(TQuizMode::List), QStringLiteral("LISTE"));
+        QCOMPARE(QuizModeName(TQuizMode::WrongAnswers), QStringLiteral("FEHLER"));
+        QCOMPARE(QuizModeName(TQuizMode::Practice), QStringLiteral("UEBEN"));
+        QCOMPARE(QuizModeName(TQuizMode::Exam), QStringLiteral("PRUEFUNG"));
+    }
+};
+
+QTEST_APPLESS_MAIN(LearningStoreTest)
+#include "LearningStoreTest.moc"
