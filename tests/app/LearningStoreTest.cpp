@@ -43,6 +43,14 @@ private slots:
         for (const char* file : {"verlauf.dbf", "verlauf.mdx", "lernstand.dbf", "lernstand.mdx"})
             QVERIFY2(QFile::exists(folder + QString::fromLatin1(file)), file);
         QCOMPARE(HistoryNumbers(folder), (QStringList{"3.01", "10.02", "1.01", "3.01"}));
+        // dBASE IV tables without memos whose header announces the production index.
+        for (const char* file : {"verlauf.dbf", "lernstand.dbf"}) {
+            QFile table(folder + QString::fromLatin1(file));
+            QVERIFY(table.open(QIODevice::ReadOnly));
+            const QByteArray header = table.read(32);
+            QCOMPARE(int(header.at(0)), 0x03);
+            QCOMPARE(int(header.at(28)), 0x01);
+        }
 
         TLearningStore reopened(folder);
         const std::optional<TQuestionState> state = reopened.State(QStringLiteral("3.01"));
