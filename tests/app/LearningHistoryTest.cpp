@@ -212,6 +212,24 @@ private slots:
         QCOMPARE(rows[1].Mode, QStringLiteral("FEHLER"));
     }
 
+    void questionsLeftUnjudgedLeaveNoRow() {
+        AddQuestion("1", "1.01", true);
+        AddQuestion("1", "1.02", false);  // passed over by the multiple-choice filter
+        AddQuestion("1", "1.03", true);   // the quiz is cancelled here
+        MainForm->RadioButton3->setChecked(true);
+        TScriptedDialogs dialogs;
+        QStringList list{QStringLiteral("1.01"), QStringLiteral("1.02"), QStringLiteral("1.03")};
+        TModalScript script;
+        script.Expect(FrageForm, Tick(1)).Expect(FrageForm, CloseWith(2)).Expect(AuswertungForm, CloseWith(1));
+        script.Run([&] { MainForm->Abfragen(list, TQuizMode::Practice); });
+        QVERIFY(script.Done());
+        QVERIFY(script.Unexpected.isEmpty());
+        const std::vector<THistoryRow> rows = HistoryRows();
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(rows[0].Number, QStringLiteral("1.01"));
+        QCOMPARE(rows[0].Mode, QStringLiteral("UEBEN"));
+    }
+
     void aHistoryThatCannotBeWrittenIsShownOnceAndTheQuizGoesOn_data() {
         QTest::addColumn<QString>("damage");
         QTest::newRow("damaged history file") << QStringLiteral("damaged");
