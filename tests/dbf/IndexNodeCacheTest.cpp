@@ -58,22 +58,25 @@ TEST(IndexNodeCacheTest, HoldsNoMoreThanItsBound) {
 // Keys K0000, K0002, ... first, the odd ones in between later: the later
 // appends split nodes on every level the earlier searches went through.
 std::string KeyName(int i) {
-    char text[8];
-    std::snprintf(text, sizeof text, "K%04d", i);
+    char text[16];
+    std::snprintf(text, sizeof text, "K%05d", i);
     return text;
 }
 
 class IndexNodeCacheTreeTest : public ::testing::TestWithParam<const char*> {
 protected:
-    static void Append(TTableFile& file, const std::string& name) {
-        auto record = KeyRecord(file, name);
-        file.Insert(record.data());
+    // Appends the keys first, first + 2, ... below kKeys, noting their records.
+    static void AppendKeys(TTableFile& file, int first, std::map<std::string, int32_t>& expected) {
+        for (int i = first; i < kKeys; i += 2) {
+            AppendNamed(file, KeyName(i));
+            expected[KeyName(i)] = file.GetRecordCount();
+        }
     }
-    static void Edit(TTableFile& file, int32_t recNo, const std::string& name) {
-        std::vector<uint8_t> record(static_cast<size_t>(file.RecordSize()));
-        file.LockRecord(recNo, record.data());
-        auto changed = KeyRecord(file, name);
-        file.UnlockRecord(recNo, changed.data());
+    // Record 1 (K0000) takes a key behind every other.
+    static void RenameFirst(TTableFile& file, std::map<std::string, int32_t>& expected) {
+        RenameRecord(file, 1, "ZZZZ");
+        expected.erase(KeyName(0));
+        expected["ZZZZ"] = 1;
     }
     static TIndexFile& Select(TTableFile& file, const std::string& index) {
         TIndexFile* found = file.GetIndexByName(index);
@@ -106,7 +109,7 @@ protected:
     }
     std::string Table() const { return FFolder.File("c.dbf"); }
 
-    static constexpr int kKeys = 600;
+    static constexpr int kKeys = 4000;  // three levels in both file kinds
     ScratchFolder FFolder;
 };
 
@@ -118,18 +121,10 @@ TEST_P(IndexNodeCacheTreeTest, ASearchAfterAWriteThroughTheSameHandleSeesTheChan
     if (name.find('.') != std::string::npos) file.OpenIndex(name, "", 0, false);
     TIndexFile& index = Select(file, name);
     std::map<std::string, int32_t> expected;
-    for (int i = 0; i < kKeys; i += 2) {
-        Append(file, KeyName(i));
-        expected[KeyName(i)] = file.GetRecordCount();
-    }
+    AppendKeys(file, 0, expected);
     ExpectSearches(index, expected, {KeyName(1), KeyName(kKeys - 1)}, "before the splits");
-    for (int i = 1; i < kKeys; i += 2) {
-        Append(file, KeyName(i));
-        expected[KeyName(i)] = file.GetRecordCount();
-    }
-    Edit(file, expected[KeyName(0)], "ZZZZ");
-    expected.erase(KeyName(0));
-    expected["ZZZZ"] = 1;
+    AppendKeys(file, 1, expected);
+    RenameFirst(file, expected);
     ExpectSearches(index, expected, {KeyName(0)}, "after the splits");
 }
 
@@ -145,18 +140,10 @@ TEST_P(IndexNodeCacheTreeTest, ASharedSearchSeesTheNodesAnotherHandleSplit) {
     TIndexFile& index = Select(reader, name);
     Select(writer, name);
     std::map<std::string, int32_t> expected;
-    for (int i = 0; i < kKeys; i += 2) {
-        Append(writer, KeyName(i));
-        expected[KeyName(i)] = writer.GetRecordCount();
-    }
+    AppendKeys(writer, 0, expected);
     ExpectSearches(index, expected, {KeyName(1)}, "before the splits");
-    for (int i = 1; i < kKeys; i += 2) {
-        Append(writer, KeyName(i));
-        expected[KeyName(i)] = writer.GetRecordCount();
-    }
-    Edit(writer, expected[KeyName(0)], "ZZZZ");
-    expected.erase(KeyName(0));
-    expected["ZZZZ"] = 1;
+    AppendKeys(writer, 1, expected);
+    RenameFirst(writer, expected);
     ExpectSearches(index, expected, {KeyName(0)}, "after the splits");
 }
 
