@@ -185,7 +185,7 @@ void TIndexFile::ReadIndexes() {
     for (int i = 0; i < TagCount(); ++i) {
         TagAt(i);
         const int32_t headerPage = FTag->GetHeaderPageNo();
-        if (headerPage < kMdxHeaderSize / kBlockSize || headerPage + kMdxBlocksPerNode > FileBlocks())
+        if (headerPage < kMdxHeaderSize / kBlockSize || !BlocksInFile(headerPage, kMdxBlocksPerNode))
             Damaged("tag header outside the file");
         ReadBlock(FSlots[static_cast<size_t>(i)].Header.data(), kMdxNodeSize, int64_t{headerPage} * kBlockSize);
         ReadTag(i);
@@ -360,7 +360,13 @@ void TIndexFile::ResyncHeaders() {
     CheckHeaderIntegrity(TagHeader());
 }
 
-int32_t TIndexFile::FileBlocks() { return static_cast<int32_t>(std::min<int64_t>(Stream()->Size() / kBlockSize, INT32_MAX)); }
+// The known size answers without a system call; only a block beyond it asks
+// the file, so a size this object missed can never refuse a sound block.
+bool TIndexFile::BlocksInFile(int32_t first, int count) const {
+    if (first < 0) return false;
+    const int64_t end = (int64_t{first} + count) * kBlockSize;
+    return end <= KnownSize() || end <= Stream()->Size();
+}
 
 // Blocks are only ever appended; the file header (single index: the tag
 // header) holds the next free block.

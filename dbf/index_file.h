@@ -46,6 +46,7 @@
 #include "dbf/index_def.h"
 #include "dbf/index_key.h"
 #include "dbf/index_key_run.h"
+#include "dbf/index_node_cache.h"
 #include "dbf/index_page.h"
 #include "dbf/index_tag.h"
 #include "dbf/paged_file.h"
@@ -168,6 +169,18 @@ public:
     bool SearchKey(const uint8_t* key, TSearchKeyType searchType);
     // Key against the key at the position: 1 before the first, -1 behind the last.
     int MatchKey(const uint8_t* key);
+    // The noted position of the selected tag, and the return to it after a
+    // search that moved away. The path is found again only on the next move
+    // that needs it, so a search that follows a failed one costs no extra
+    // descent (as a sequential number would to restore).
+    struct TNotedPosition {
+        int Where = 0;
+        bool Gap = false;
+        std::vector<uint8_t> Key;
+        int32_t RecNo = -1;
+    };
+    TNotedPosition NotedPosition() const;
+    void ReturnTo(const TNotedPosition& position);
     void SetRange(const uint8_t* lowRange, const uint8_t* highRange);
     void CancelRange();
     bool RangeActive() const;
@@ -258,13 +271,15 @@ private:
     void ReadFileHeader();
     void ResyncHeaders();
     int32_t GetNewPageNo();
-    int32_t FileBlocks();
+    // Whether the blocks first .. first + count - 1 lie inside the file.
+    bool BlocksInFile(int32_t first, int count) const;
     [[noreturn]] void Damaged(const std::string& what) const;
 
     // Tree (index_tree.cpp).
     std::unique_ptr<TIndexPage> NewPage() const;
     TIndexPage& PathPage(size_t level);
     void LoadNode(size_t level, int32_t pageNo);
+    void ReadNode(TIndexPage& page, int32_t pageNo);
     void LoadRoot();
     void WriteNode(const TIndexPage& page);
     int FindPos(const TIndexPage& page, const uint8_t* key, bool afterEqual) const;
@@ -361,6 +376,7 @@ private:
     std::vector<TTagSlot> FSlots;
     std::unique_ptr<TMdxTag> FTag;
     std::vector<std::unique_ptr<TIndexPage>> FPath;  // root first, leaf last
+    TIndexNodeCache FInnerNodes;  // without sharing only
     bool FIsMdx = false;
     TXBaseVersion FIndexVersion = xUnknown;
     int FNodeSize = 0;

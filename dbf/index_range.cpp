@@ -46,8 +46,8 @@ int TIndexFile::SeekInRange(const uint8_t* key) {
 bool TIndexFile::SearchKey(const uint8_t* key, TSearchKeyType searchType) {
     TChangeLock lock(*this);
     if (!PrepareWalk(false)) return false;
-    TTagCursor& cursor = Cursor();
-    const TTagCursor kept = cursor;
+    const TTagCursor& cursor = Cursor();
+    const TNotedPosition kept = NotedPosition();
     bool found = false;
     if (!cursor.RangeEmpty) {
         const int result = SeekInRange(key);
@@ -72,14 +72,24 @@ bool TIndexFile::SearchKey(const uint8_t* key, TSearchKeyType searchType) {
         NotePosition();
         return true;
     }
-    // The position found before the search is put back; its path is found
-    // again on the next move.
-    cursor.Where = kept.Where;
-    cursor.Gap = kept.Gap;
-    cursor.Key = kept.Key;
-    cursor.RecNo = kept.RecNo;
-    cursor.Seen = 0;
+    ReturnTo(kept);
     return false;
+}
+
+TIndexFile::TNotedPosition TIndexFile::NotedPosition() const {
+    if (FSelectedIndex < 0 || FSelectedIndex >= static_cast<int>(FSlots.size())) return {};
+    const TTagCursor& cursor = Cursor();
+    return {cursor.Where, cursor.Gap, cursor.Key, cursor.RecNo};
+}
+
+void TIndexFile::ReturnTo(const TNotedPosition& position) {
+    if (FSelectedIndex < 0 || FSelectedIndex >= static_cast<int>(FSlots.size())) return;
+    TTagCursor& cursor = Cursor();
+    cursor.Where = static_cast<TTagCursor::TWhere>(position.Where);
+    cursor.Gap = position.Gap;
+    cursor.Key = position.Key;
+    cursor.RecNo = position.RecNo;
+    cursor.Seen = 0;
 }
 
 int TIndexFile::MatchKey(const uint8_t* key) {

@@ -39,13 +39,12 @@ void TIndexFile::LoadNode(size_t level, int32_t pageNo) {
     TIndexPage& page = PathPage(level);
     if (page.PageNo() == pageNo && !NeedLocks()) return;
     const int blocks = FNodeSize / kBlockSize;
-    if (pageNo < FHeaderSize / kBlockSize || pageNo > FileBlocks() - blocks)
+    if (pageNo < FHeaderSize / kBlockSize || !BlocksInFile(pageNo, blocks))
         Damaged("node block " + std::to_string(pageNo) + " lies outside the file");
     for (size_t upper = 0; upper < level; ++upper)
         if (FPath[upper]->PageNo() == pageNo) Damaged("node block " + std::to_string(pageNo) + " is its own descendant");
     page.SetPageNo(-1);
-    if (ReadBlock(page.Buffer(), FNodeSize, int64_t{pageNo} * kBlockSize) < FNodeSize)
-        Damaged("node block " + std::to_string(pageNo) + " is cut short");
+    ReadNode(page, pageNo);
     const int32_t entries = page.GetNumEntries();
     if (entries < 0 || entries > NumKeys())
         Damaged("node block " + std::to_string(pageNo) + " claims " + std::to_string(entries) + " entries");
@@ -54,6 +53,16 @@ void TIndexFile::LoadNode(size_t level, int32_t pageNo) {
         Damaged("inner node block " + std::to_string(pageNo) + " has no room for its last child");
     page.SetPageNo(pageNo);
     page.SetEntryNo(0);
+}
+
+// Inner nodes come from memory when nobody else can write the file; the
+// checks of LoadNode run on the copy all the same.
+void TIndexFile::ReadNode(TIndexPage& page, int32_t pageNo) {
+    const bool cached = !NeedLocks();
+    if (cached && FInnerNodes.Fetch(pageNo, ChangeCount(), page.Buffer(), FNodeSize)) return;
+    if (ReadBlock(page.Buffer(), FNodeSize, int64_t{pageNo} * kBlockSize) < FNodeSize)
+        Damaged("node block " + std::to_string(pageNo) + " is cut short");
+    if (cached && page.GetIsInnerNode()) FInnerNodes.Keep(pageNo, ChangeCount(), page.Buffer(), FNodeSize);
 }
 
 void TIndexFile::LoadRoot() {

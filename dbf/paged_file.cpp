@@ -134,6 +134,7 @@ void TPagedFile::OpenFile() {
     FCachedSize = FStream->Size();
     FNeedLocks = IsSharedAccess();
     FActive = true;
+    ++FChangeCount;
 }
 
 void TPagedFile::TryExclusive() {
@@ -296,6 +297,7 @@ void TPagedFile::SetRecordCount(int32_t value) {
     if (value == GetRecordCount() || !FActive) return;
     FCachedSize = (FPageOffsetByHeader ? int64_t{FHeaderSize} + FHeaderOffset : 0) + int64_t{value} * FPageSize;
     FRecordCount = value;
+    ++FChangeCount;
     if (!FStream->SetSize(FCachedSize)) FWriteError = true;
 }
 
@@ -388,6 +390,7 @@ void TPagedFile::UseMemoryStream() {
 // A short write is as much a failure as one that moved nothing: the rest of
 // the bytes never reached the file.
 void TPagedFile::NoteWritten(size_t written, size_t expected) {
+    ++FChangeCount;
     if (written < expected) FWriteError = true;
 }
 

@@ -111,6 +111,15 @@ public:
     // the lock every change of it needs), so record counts come from the size
     // this object knows instead of asking the file each time.
     void SetSizeSettled(bool value) { FSizeSettled = value; }
+    // The file's size as this object knows it: its own writes and size
+    // changes keep it, and without sharing nothing else changes the file.
+    // In shared modes the file is asked each time.
+    int64_t KnownSize() const { return FNeedLocks ? FStream->Size() : FCachedSize; }
+    // Counts the changes this object made to the file (writes, size changes,
+    // successful or not) and its openings: what a copy of file bytes was
+    // taken under is still what the file holds while the count stands, as
+    // long as nobody else writes the file (no sharing).
+    uint64_t ChangeCount() const { return FChangeCount; }
 
     TPagedFileMode Mode() const { return FMode; }
     void SetMode(TPagedFileMode value) { FMode = value; }
@@ -182,6 +191,7 @@ private:
     bool FSizeSettled = false;
     std::string FFileName;
     bool FWriteError = false;
+    uint64_t FChangeCount = 0;
 };
 
 }  // namespace dbf

@@ -339,9 +339,10 @@ bool TTable::FindKey(const std::vector<ds::TVariant>& fieldValues) {
 bool TTable::MoveToKey(TIndexCursor& cursor, const std::vector<uint8_t>& key, TSearchKeyType searchType) {
     DoBeforeScroll();
     UpdateCursorPos();
-    const int32_t saved = cursor.GetSequentialRecno();
+    TIndexFile& index = cursor.IndexFile();
+    const TIndexFile::TNotedPosition saved = index.NotedPosition();
     if (!SeekAcceptable(cursor, key, searchType)) {
-        cursor.SetSequentialRecno(saved);
+        index.ReturnTo(saved);
         return false;
     }
     CursorPosChanged();

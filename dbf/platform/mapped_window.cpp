@@ -20,8 +20,12 @@ namespace {
 constexpr int64_t kWindowSize = int64_t{2} << 20;
 // Larger transfers (memo blocks of whole files, headers) go to pread.
 constexpr size_t kLargestMappedRead = 64 * 1024;
-// Two reads this close together are taken for the start of a walk.
+// Reads this close together, kWalkStart of them in a row at distinct
+// offsets, are taken for the start of a walk. Fewer are a look-up reading
+// its record and a few neighbours, for which mapping 2 MiB costs far more
+// than the preads it saves.
 constexpr int64_t kNearbyRead = 64 * 1024;
+constexpr int kWalkStart = 8;
 
 // The copy in progress on this thread, for the SIGBUS handler.
 thread_local sigjmp_buf* tCopyGuard = nullptr;
@@ -82,9 +86,9 @@ int64_t PageSize() {
 
 bool TMappedWindow::ReadAt(int descriptor, int64_t offset, void* buffer, size_t count) {
     if (count > kLargestMappedRead || offset < 0) return false;
-    if (!Covers(offset, count) && !(WorthMapping(offset) && Map(descriptor, offset, count))) {
-        FLastMiss = offset;
-        return false;
+    if (!Covers(offset, count)) {
+        NoteMiss(offset);
+        if (!(WorthMapping(offset) && Map(descriptor, offset, count))) return false;
     }
     if (GuardedCopy(buffer, FBase + (offset - FStart), count)) return true;
     Drop();  // the file shrank under the map
@@ -95,16 +99,22 @@ void TMappedWindow::NoteExtent(int64_t end) {
     if (FBase != nullptr) FKnownEnd = std::max(FKnownEnd, end);
 }
 
+void TMappedWindow::NoteMiss(int64_t offset) {
+    const bool nearby = FLastMiss >= 0 && offset != FLastMiss && std::abs(offset - FLastMiss) <= kNearbyRead;
+    if (offset != FLastMiss) FNearbyMisses = nearby ? FNearbyMisses + 1 : 0;
+    FLastMiss = offset;
+}
+
 // A map pays off for a walk, not for a jump: a read just outside the window
-// continues a walk through it, and a second read close to the last one that
-// missed starts one. Anything else (a header between records, a jump of a
+// continues a walk through it, and a run of misses close together starts
+// one. Anything else (a header between records, a jump of a
 // grid) is a single pread and leaves the window where it is. Inside the map
 // but beyond the known end (records another process appended) pread finds
 // out whether the bytes exist, and NoteExtent lets the map serve them next.
 bool TMappedWindow::WorthMapping(int64_t offset) const {
     if (FBase != nullptr && offset >= FStart && offset < FMapEnd) return false;
-    if (FBase != nullptr && offset >= FStart - kWindowSize && offset < FMapEnd + kWindowSize) return true;
-    return FLastMiss >= 0 && std::abs(offset - FLastMiss) <= kNearbyRead;
+    if (FBase != nullptr && offset >= FStart - kNearbyRead && offset < FMapEnd + kNearbyRead) return true;
+    return FNearbyMisses + 1 >= kWalkStart;
 }
 
 bool TMappedWindow::Map(int descriptor, int64_t offset, size_t count) {

@@ -12,8 +12,10 @@
 //   the map, and a byte beyond the file's end is never taken for data.
 // - ReadAt answers true only when it copied all count bytes. A read outside
 //   the window moves the window (re-reading the file size) only when it looks
-//   like part of a walk: just outside the window, or close to the last read
-//   that missed. Otherwise, and when the bytes cannot be served (beyond the
+//   like part of a walk: just outside the window, or the latest of a run of
+//   misses, each close to the one before and at another offset (a look-up
+//   that reads one record twice, or a few of its neighbours, is served by
+//   pread and maps nothing). Otherwise, and when the bytes cannot be served (beyond the
 //   known end, too large, no map possible), it answers false and the caller
 //   reads them with pread.
 // - A file that another program truncates under the window makes the copy
@@ -48,6 +50,7 @@ private:
                offset + static_cast<int64_t>(count) <= FMapEnd;
     }
     bool WorthMapping(int64_t offset) const;
+    void NoteMiss(int64_t offset);
     bool Map(int descriptor, int64_t offset, size_t count);
 
     const char* FBase = nullptr;  // the map of bytes FStart..FMapEnd of the file
@@ -55,6 +58,7 @@ private:
     int64_t FMapEnd = 0;
     int64_t FKnownEnd = 0;   // the file holds at least the bytes before this offset
     int64_t FLastMiss = -1;  // offset of the last read left to pread; -1 before any
+    int FNearbyMisses = 0;   // misses in a row, each close to the one before
 };
 
 }  // namespace dbf::platform

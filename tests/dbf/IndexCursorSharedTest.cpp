@@ -24,16 +24,8 @@ protected:
         if (index.find('.') != std::string::npos) file.OpenIndex(index, "", 0, false);
         file.GetIndexByName(index)->SetIndexName(index);
     }
-    static void Append(TTableFile& file, const std::string& name) {
-        auto record = KeyRecord(file, name);
-        file.Insert(record.data());
-    }
-    static void Edit(TTableFile& file, int32_t recNo, const std::string& name) {
-        std::vector<uint8_t> record(static_cast<size_t>(file.RecordSize()));
-        file.LockRecord(recNo, record.data());
-        auto changed = KeyRecord(file, name);
-        file.UnlockRecord(recNo, changed.data());
-    }
+    static void Append(TTableFile& file, const std::string& name) { AppendNamed(file, name); }
+    static void Edit(TTableFile& file, int32_t recNo, const std::string& name) { RenameRecord(file, recNo, name); }
 
     ScratchFolder FFolder;
 };

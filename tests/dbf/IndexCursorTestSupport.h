@@ -14,6 +14,19 @@
 #include <utility>
 #include <vector>
 
+// A record of the key table with this name appended through file (its
+// indexes follow), and the name of record recNo changed the same way.
+inline void AppendNamed(dbf::TTableFile& file, const std::string& name) {
+    auto record = KeyRecord(file, name);
+    file.Insert(record.data());
+}
+inline void RenameRecord(dbf::TTableFile& file, int32_t recNo, const std::string& name) {
+    std::vector<uint8_t> record(static_cast<size_t>(file.RecordSize()));
+    file.LockRecord(recNo, record.data());
+    auto changed = KeyRecord(file, name);
+    file.UnlockRecord(recNo, changed.data());
+}
+
 class IndexCursorFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -286,6 +286,33 @@ TEST_F(TableIndexOrderTest, SearchKeySkipsADeletedRecordOfTheKeyButFindsNoOtherK
     EXPECT_EQ(Current(), "c");
 }
 
+// The search for "c" reaches the deleted record and its neighbour before it
+// fails: the walk must go on from where it stood, not from where it looked.
+TEST_F(TableIndexOrderTest, ASearchThatFailsPastItsKeyLeavesTheWalkWhereItWas) {
+    CreateNames({"e", "c", "a", "f", "d", "b"});
+    Table.AddIndex("byname", "NAME", 0);
+    Table.SetIndexName("byname");
+    ASSERT_TRUE(Table.SearchKey("c", stEqual));
+    Table.Delete();
+    struct Case {
+        const char* From;
+        const char* Next;   // "eof": none
+        const char* Prior;  // the first record stays current
+    };
+    const Case cases[] = {{"a", "b", "a"}, {"b", "d", "a"}, {"d", "e", "b"}, {"f", "eof", "e"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Table.SearchKey(c.From, stEqual));
+        EXPECT_FALSE(Table.SearchKey("c", stEqual)) << c.From;
+        EXPECT_EQ(Current(), c.From);
+        Table.Next();
+        EXPECT_EQ(Table.Eof() ? std::string("eof") : Current(), c.Next) << c.From;
+        ASSERT_TRUE(Table.SearchKey(c.From, stEqual));
+        EXPECT_FALSE(Table.SearchKey("c", stEqual)) << c.From;
+        Table.Prior();
+        EXPECT_EQ(Current(), c.Prior) << c.From;
+    }
+}
+
 TEST_F(TableIndexOrderTest, NumericAndDateKeysAreSearchedByValue) {
     CreatePeople({"a", "b", "c", "d", "e"});  // NUM 2, 1, 0, -1, -2
     Table.AddIndex("bynum", "NUM", 0);
