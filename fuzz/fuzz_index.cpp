@@ -1,7 +1,8 @@
 // Fuzz target: an index file made of arbitrary bytes beside a valid table.
 // An even first input byte makes the rest the production index (.mdx) of a
 // table whose header names one, an odd one a single index (.ndx) opened by
-// name. The table is opened, every tag is walked, one record is appended
+// name. The table is opened, every tag is walked (entry by entry, and as a
+// cursor walks, searches and ranges it), one record is appended
 // (so every tree is searched and changed) and the table is closed. A
 // damaged index may end in an engine error or be treated as missing; a
 // crash, a hang or a sanitizer report is a finding.
@@ -9,15 +10,37 @@
 
 #include "dbf/index_file.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
-void WalkEveryTag(dbf::TIndexFile& index) {
+// Walks the selected tag as a table's cursor does: both ways, to a
+// sequential number, by a key search and inside a range. The key is the
+// input's own bytes, so searches land anywhere in the tree.
+void WalkLikeACursor(dbf::TIndexFile& index, const uint8_t* data, size_t size) {
+    index.First();
+    while (index.Next()) index.GetSequentialRecNo();
+    index.Last();
+    while (index.Prev()) index.GetPhysicalRecNo();
+    index.SetSequentialRecNo(index.GetSequentialRecordCount() / 2);
+    std::vector<uint8_t> key(static_cast<size_t>(std::max(index.KeyLen(), 12)), ' ');
+    std::copy_n(data, std::min(size, key.size()), key.begin());
+    index.SearchKey(key.data(), dbf::stGreaterEqual);
+    index.MatchKey(key.data());
+    index.SetRange(key.data(), key.data());
+    index.First();
+    while (index.Next()) index.GetPhysicalRecNo();
+    index.CancelRange();
+}
+
+void WalkEveryTag(dbf::TIndexFile& index, const uint8_t* data, size_t size) {
     for (int tag = 0; tag < index.TagCount(); ++tag) {
         fuzz::ExpectingEngineFailures([&] {
             index.SelectIndexVars(tag);
             index.ForEachEntry([](const uint8_t*, int32_t) {});
+            WalkLikeACursor(index, data, size);
         });
     }
 }
@@ -44,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }))
         return 0;
     for (const std::string& name : file.IndexFileNames()) {
-        if (dbf::TIndexFile* index = file.GetIndexByName(name)) WalkEveryTag(*index);
+        if (dbf::TIndexFile* index = file.GetIndexByName(name)) WalkEveryTag(*index, data, size);
     }
-    if (file.MdxFile() != nullptr) WalkEveryTag(*file.MdxFile());
+    if (file.MdxFile() != nullptr) WalkEveryTag(*file.MdxFile(), data, size);
     fuzz::ExpectingEngineFailures([&] {
         std::vector<uint8_t> record = fuzz::SampleIndexRecord(file, fuzz::kSampleIndexRecords);
         file.Insert(record.data());
