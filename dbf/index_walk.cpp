@@ -191,12 +191,20 @@ bool TIndexFile::RecurStep(size_t level, bool forward) {
 }
 
 // One entry forward or back from the leaf; the leaf the step reaches must lie
-// as deep as the one it left.
+// as deep as the one it left. An empty leaf below the root (only a damaged
+// tree has one) holds no entry to stand on: the step goes on past it, and
+// every round moves a level above, so it ends.
 bool TIndexFile::StepLeaf(bool forward) {
     const size_t leafLevel = FPath.size() - 1;
-    const bool moved = forward ? RecurNext(leafLevel) : RecurPrev(leafLevel);
-    if (FPath.size() != leafLevel + 1 || FPath.back()->IsInner()) Damaged("leaves lie at different depths");
-    return moved;
+    for (;;) {
+        const bool moved = forward ? RecurNext(leafLevel) : RecurPrev(leafLevel);
+        if (FPath.size() != leafLevel + 1 || FPath.back()->IsInner()) Damaged("leaves lie at different depths");
+        if (!moved) return false;
+        const TIndexPage& leaf = *FPath.back();
+        const int entry = leaf.EntryNo();
+        if (entry >= std::max(LowIndex(leafLevel), 0) && entry <= HighIndex(leafLevel) && entry < leaf.GetNumEntries())
+            return true;
+    }
 }
 
 void TIndexFile::WalkFirst() {
