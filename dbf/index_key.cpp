@@ -103,13 +103,23 @@ void EncodeDecimalKey(int64_t value, uint8_t* key) {
     PackDecimal(WithoutTrailingZeros(digits), static_cast<int>(digits.size()), negative, key);
 }
 
+// A damaged header may give a numeric tag a key shorter than its number's
+// form; such keys hold no number and compare by their bytes, which never
+// reads past them.
+namespace {
+
+bool HoldsNumber(TKeyCompare kind, int keyLen) {
+    return (kind == TKeyCompare::Double && keyLen >= 8) || (kind == TKeyCompare::Decimal && keyLen >= kDecimalKeyLen);
+}
+
+}  // namespace
+
 int CompareIndexKeys(TKeyCompare kind, const TCollationTable* collation, const uint8_t* key1, const uint8_t* key2,
                      int keyLen) {
-    switch (kind) {
-        case TKeyCompare::Double: return CompareDouble(key1, key2);
-        case TKeyCompare::Decimal: return CompareDecimal(key1, key2);
-        case TKeyCompare::Character: break;
+    if (HoldsNumber(kind, keyLen)) {
+        return kind == TKeyCompare::Double ? CompareDouble(key1, key2) : CompareDecimal(key1, key2);
     }
+    if (kind != TKeyCompare::Character) return Sign(std::memcmp(key1, key2, static_cast<size_t>(keyLen)));
     if (collation == BINARY_COLLATION) return Sign(std::memcmp(key1, key2, static_cast<size_t>(keyLen)));
     for (int i = 0; i < keyLen; ++i) {
         const uint8_t w1 = (*collation)[key1[i]];
@@ -120,7 +130,7 @@ int CompareIndexKeys(TKeyCompare kind, const TCollationTable* collation, const u
 }
 
 std::string KeyAsText(TKeyCompare kind, const uint8_t* key, int keyLen) {
-    if (kind == TKeyCompare::Character) {
+    if (kind == TKeyCompare::Character || !HoldsNumber(kind, keyLen)) {
         std::string text(reinterpret_cast<const char*>(key), static_cast<size_t>(keyLen));
         const size_t last = text.find_last_not_of(' ');
         text.resize(last == std::string::npos ? 0 : last + 1);
