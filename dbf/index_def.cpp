@@ -47,4 +47,10 @@ void TTableIndexDefs::Remove(const TTableIndexDef* def) {
     }
 }
 
+bool HasExtension(const std::string& name) {
+    const size_t slash = name.find_last_of("/\\");
+    const size_t dot = name.find_last_of('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
 }  // namespace dbf

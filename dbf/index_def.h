@@ -61,4 +61,8 @@ private:
 // expressions are dBASE identifiers).
 std::string NormalizedIndexText(const std::string& text);
 
+// Whether an index name has an extension, which makes it a single index file
+// (name.ndx); a name without one is a tag of the production index.
+bool HasExtension(const std::string& name);
+
 }  // namespace dbf

@@ -362,6 +362,7 @@ private:
     std::vector<ds::TField*> FieldList(const std::string& names) const;
     bool FindLinear(const std::vector<ds::TField*>& keyFields, const std::vector<ds::TVariant>& keyValues,
                     TLocateOptions options);
+    bool FetchShownFromCursor(bool& skipped);
     bool FindInIndex(TIndexCursor& cursor, const std::vector<ds::TField*>& keyFields,
                      const std::vector<ds::TVariant>& keyValues, TLocateOptions options);
     // Leaves the record found in FTempBuffer and the cursor on it.

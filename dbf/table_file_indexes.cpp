@@ -20,12 +20,6 @@ std::string UpperAscii(std::string text) {
     return text;
 }
 
-bool HasExtension(const std::string& name) {
-    const size_t slash = name.find_last_of("/\\");
-    const size_t dot = name.find_last_of('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
-
 TPagedFileMode CreatingMode(TPagedFileMode mode) {
     switch (mode) {
         case pfMemoryOpen: return pfMemoryCreate;

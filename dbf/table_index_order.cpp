@@ -25,12 +25,6 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool HasExtension(const std::string& name) {
-    const size_t slash = name.find_last_of('/');
-    const size_t dot = name.find_last_of('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
-
 bool IsWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsWordPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -356,8 +350,9 @@ bool TTable::MoveToKey(TIndexCursor& cursor, const std::vector<uint8_t>& key, TS
 bool TTable::SeekAcceptable(TIndexCursor& cursor, const std::vector<uint8_t>& key, TSearchKeyType searchType) {
     TIndexFile& index = cursor.IndexFile();
     if (FMasterEmpty || !index.SearchKey(key.data(), searchType)) return false;
-    if (GetRecord(FTempBuffer.get(), ds::gmCurrent, false) == ds::grOK) return true;
-    if (GetRecord(FTempBuffer.get(), ds::gmNext, false) != ds::grOK) return false;
+    bool skipped = false;
+    if (!FetchShownFromCursor(skipped)) return false;
+    if (!skipped) return true;
     const int match = index.MatchKey(key.data());
     return searchType == stEqual ? match == 0 : searchType == stGreaterEqual ? match <= 0 : match < 0;
 }

@@ -8,16 +8,6 @@
 
 namespace dbf {
 
-namespace {
-
-bool HasExtension(const std::string& name) {
-    const size_t slash = name.find_last_of("/\\");
-    const size_t dot = name.find_last_of('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
-
-}  // namespace
-
 void TTable::OpenListedIndexes() {
     for (int i = 0; i < FIndexDefs.Count(); ++i) {
         const TTableIndexDef& def = FIndexDefs.Items(i);

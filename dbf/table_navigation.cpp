@@ -239,6 +239,13 @@ std::vector<ds::TField*> TTable::FieldList(const std::string& names) const {
     return fields;
 }
 
+// Reads into FTempBuffer the record at the cursor or, when a walk would not
+// show it (deleted, filtered out), the next one it shows; skipped tells which.
+bool TTable::FetchShownFromCursor(bool& skipped) {
+    skipped = GetRecord(FTempBuffer.get(), ds::gmCurrent, false) != ds::grOK;
+    return !skipped || GetRecord(FTempBuffer.get(), ds::gmNext, false) == ds::grOK;
+}
+
 // Walks from the first record and leaves the cursor on the first match.
 bool TTable::FindLinear(const std::vector<ds::TField*>& keyFields, const std::vector<ds::TVariant>& keyValues,
                    TLocateOptions options) {
@@ -266,9 +273,8 @@ bool TTable::FindInIndex(TIndexCursor& cursor, const std::vector<ds::TField*>& k
         return FindLinear(keyFields, keyValues, options);
     }
     if (!cursor.IndexFile().SearchKey(key.data(), (options & loPartialKey) ? stGreaterEqual : stEqual)) return false;
-    if (GetRecord(FTempBuffer.get(), ds::gmCurrent, false) != ds::grOK &&
-        GetRecord(FTempBuffer.get(), ds::gmNext, false) != ds::grOK)
-        return false;
+    bool skipped = false;
+    if (!FetchShownFromCursor(skipped)) return false;
     bool matches = false;
     InFilterState(FTempBuffer.get(), [&] { matches = KeyMatches(keyFields, keyValues, options); });
     return matches;
