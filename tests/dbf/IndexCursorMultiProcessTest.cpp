@@ -71,11 +71,15 @@ protected:
         std::map<int32_t, int> seen;
         for (int32_t recNo : visited) ++seen[recNo];
         for (int32_t recNo = 1; recNo <= kExisting; ++recNo)
-            if (changed.count(recNo) == 0) EXPECT_EQ(seen[recNo], 1) << "record " << recNo;
+            if (changed.count(recNo) == 0) {
+                EXPECT_EQ(seen[recNo], 1) << "record " << recNo;
+            }
         EXPECT_EQ(seen.count(-1), 0u);
         // Records appended during the walk may be met or not, but never twice.
         for (const auto& [recNo, times] : seen)
-            if (changed.count(recNo) == 0) EXPECT_EQ(times, 1) << "record " << recNo << " visited again";
+            if (changed.count(recNo) == 0) {
+                EXPECT_EQ(times, 1) << "record " << recNo << " visited again";
+            }
     }
 };
 

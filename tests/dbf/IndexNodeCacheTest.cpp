@@ -32,7 +32,9 @@ TEST(IndexNodeCacheTest, ServesACopyOnlyUnderTheChangeCountItWasTakenUnder) {
         cache.Keep(9, 1, node.data(), 512);
         std::vector<uint8_t> buffer(static_cast<size_t>(c.FetchSize), 0);
         EXPECT_EQ(cache.Fetch(c.FetchPage, c.FetchChanges, buffer.data(), c.FetchSize), c.Served) << c.What;
-        if (c.Served) EXPECT_EQ(buffer, node) << c.What;
+        if (c.Served) {
+            EXPECT_EQ(buffer, node) << c.What;
+        }
     }
 }
 
