@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "app/FrageFUnit.h"
 #include "app/ListFile.h"
+#include "app/QuestionRecord.h"
 #include "app/QuizObserver.h"
 #include "app/Random.h"
 #include "dataset/DataSet.h"
@@ -15,20 +16,6 @@
 #include <QPushButton>
 
 namespace {
-
-// Field positions of a question record: the number, the question, and
-// answer k (1 to 7) at 2k + 1 with its flag at 2k + 2.
-constexpr int FieldNumber = 1;
-constexpr int FieldQuestion = 2;
-constexpr int AnswerField(int k) { return 2 * k + 1; }
-constexpr int FlagField(int k) { return 2 * k + 2; }
-constexpr int Answer2Field = AnswerField(2);
-
-void SetRowVisible(TFrageForm* form, int k, bool visible) {
-    form->AnswerLabel(k)->setVisible(visible);
-    form->AnswerMemo(k)->setVisible(visible);
-    form->AnswerCheck(k)->setVisible(visible);
-}
 
 int UniformPosition(std::mt19937& random, qsizetype n) {
     if (n <= 0) return 0;
@@ -69,9 +56,7 @@ void ShuffleQuestionList(QStringList& str, std::mt19937& random) {
 TQuizRun::TQuizRun(ds::TDataSet& table, const TQuizWindows& windows, TQuizObserver* observer)
     : FTable(table), FWindows(windows), FObserver(observer) {}
 
-QString TQuizRun::FieldText(int index) const { return QString::fromStdString(FTable.Fields()[index].AsString()); }
-
-bool TQuizRun::FieldFlag(int index) const { return FTable.Fields()[index].AsBoolean(); }
+QString TQuizRun::FieldText(int index) const { return QuestionFieldText(FTable, index); }
 
 void TQuizRun::Run(QStringList& str, bool randomOrder, TQuestionFilter filter) {
     if (randomOrder) ShuffleQuestionList(str, RandomGenerator());
@@ -123,18 +108,10 @@ void TQuizRun::ShowCounters() {
 }
 
 void TQuizRun::PrepareQuestion(const QStringList& str, int xx) {
-    TFrageForm* frage = FWindows.Frage;
-    for (int k = 1; k <= TFrageForm::AnswerCount; ++k) frage->SolutionCheck(k)->setVisible(false);
     const QString progress = ProgressLine(str[xx], static_cast<int>(str.size()), falsche + richtige);
-    frage->Label12->setText(progress);
+    FWindows.Frage->Label12->setText(progress);
     FWindows.Antwort->Label12->setText(progress);
-    frage->Memo1->setPlainText(FieldText(FieldQuestion));
-    for (int k = 1; k <= TFrageForm::AnswerCount; ++k) frage->AnswerMemo(k)->setPlainText(FieldText(AnswerField(k)));
-    for (int k = 1; k <= TFrageForm::AnswerCount; ++k) frage->AnswerCheck(k)->setChecked(false);
-    // Row 1 goes with answer 2: a written-answer question keeps its model answer hidden.
-    SetRowVisible(frage, 1, !frage->AnswerMemo(2)->toPlainText().isEmpty());
-    for (int k = 2; k <= TFrageForm::AnswerCount; ++k)
-        SetRowVisible(frage, k, !frage->AnswerMemo(k)->toPlainText().isEmpty());
+    ShowQuestionRecord(FWindows.Frage, FTable);
 }
 
 bool TQuizRun::FilteredOut(TQuestionFilter filter) const {
@@ -144,17 +121,15 @@ bool TQuizRun::FilteredOut(TQuestionFilter filter) const {
 }
 
 void TQuizRun::Judge() {
-    if (FieldText(Answer2Field).isEmpty())
+    if (IsWrittenAnswer(FTable))
         JudgeWrittenAnswer();
     else
         JudgeMultipleChoice();
 }
 
 void TQuizRun::JudgeWrittenAnswer() {
-    TAntwortForm* antwort = FWindows.Antwort;
-    antwort->Memo1->setPlainText(FieldText(FieldQuestion));
-    antwort->Memo2->setPlainText(FieldText(AnswerField(1)));
-    const bool richtig = antwort->exec() == resOk;
+    ShowModelAnswer(FWindows.Antwort, FTable);
+    const bool richtig = FWindows.Antwort->exec() == resOk;
     if (richtig)
         ++richtige;
     else
@@ -163,12 +138,7 @@ void TQuizRun::JudgeWrittenAnswer() {
 }
 
 void TQuizRun::JudgeMultipleChoice() {
-    TFrageForm* frage = FWindows.Frage;
-    bool richtig = true;
-    for (int k = 1; k <= TFrageForm::AnswerCount; ++k)
-        if (frage->AnswerCheck(k)->isVisibleTo(frage) && frage->AnswerCheck(k)->isChecked() != FieldFlag(FlagField(k)))
-            richtig = false;
-    if (richtig) {
+    if (TicksMatchFlags(FWindows.Frage, FTable)) {
         ++richtige;
         Tell(true);
         return;
@@ -192,10 +162,7 @@ void TQuizRun::CountWrong() {
 
 void TQuizRun::ShowSolution() {
     TFrageForm* frage = FWindows.Frage;
-    for (int k = 1; k <= TFrageForm::AnswerCount; ++k) {
-        frage->SolutionCheck(k)->setVisible(frage->AnswerCheck(k)->isVisibleTo(frage));
-        frage->SolutionCheck(k)->setChecked(FieldFlag(FlagField(k)));
-    }
+    ShowSolutionBoxes(frage, FTable);
     frage->BitBtn3->setVisible(true);
     frage->BitBtn2->setVisible(false);
     frage->BitBtn4->setVisible(false);

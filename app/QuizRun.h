@@ -73,7 +73,6 @@ private:
     void SaveWrongAnswers();
 
     QString FieldText(int index) const;
-    bool FieldFlag(int index) const;
 
     ds::TDataSet& FTable;
     TQuizWindows FWindows;

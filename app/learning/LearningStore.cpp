@@ -1,8 +1,8 @@
 #include "app/learning/LearningStore.h"
 
+#include "app/learning/LearningTables.h"
 #include "app/learning/Leitner.h"
 #include "dataset/DateTimeUtils.h"
-#include "dbf/platform/files.h"
 #include "dbf/table.h"
 
 #include <array>
@@ -29,34 +29,6 @@ void AddSummaryFieldDefs(ds::TFieldDefs& defs) {
     defs.Add("ZULETZT", ds::ftDate, 0);
 }
 
-// Opens folder + name, creating it with its number tag when it is missing.
-std::unique_ptr<dbf::TTable> OpenOrCreate(const QString& folder, const QString& name,
-                                          void (*addFieldDefs)(ds::TFieldDefs&)) {
-    auto table = std::make_unique<dbf::TTable>();
-    table->SetFilePath(folder.toStdString());
-    table->SetTableName(name.toStdString());
-    table->SetTableLevel(4);
-    addFieldDefs(table->FieldDefs());
-    const bool fresh = !dbf::platform::FileExists(table->TableFileName());
-    if (fresh) table->CreateTable();
-    table->Open();
-    if (fresh) table->AddIndex(NumberTag, NumberTag, 0);
-    table->SetIndexName(NumberTag);
-    return table;
-}
-
-ds::TVariant DateValue(QDate date) {
-    return ds::TVariant::DateTime(*ds::TryEncodeDate(date.year(), date.month(), date.day()));
-}
-
-QDate DateOf(const ds::TField& field) {
-    if (field.IsNull()) return {};
-    const ds::TDateParts parts = ds::DecodeDate(field.AsDateTime());
-    return QDate(parts.Year, parts.Month, parts.Day);
-}
-
-void SetDate(ds::TField& field, QDate date) { field.SetAsDateTime(*ds::TryEncodeDate(date.year(), date.month(), date.day())); }
-
 }  // namespace
 
 QString QuizModeName(TQuizMode mode) {
@@ -66,8 +38,8 @@ QString QuizModeName(TQuizMode mode) {
 }
 
 TLearningStore::TLearningStore(const QString& folder)
-    : FHistory(OpenOrCreate(folder, HistoryFileName(), AddHistoryFieldDefs)),
-      FSummary(OpenOrCreate(folder, SummaryFileName(), AddSummaryFieldDefs)) {}
+    : FHistory(OpenOrCreateTable(folder, HistoryFileName(), AddHistoryFieldDefs, NumberTag)),
+      FSummary(OpenOrCreateTable(folder, SummaryFileName(), AddSummaryFieldDefs, NumberTag)) {}
 
 TLearningStore::~TLearningStore() = default;
 

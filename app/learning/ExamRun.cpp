@@ -1,0 +1,195 @@
+#include "app/learning/ExamRun.h"
+
+#include "app/AntwortFUnit.h"
+#include "app/Dialogs.h"
+#include "app/FrageFUnit.h"
+#include "app/QuestionRecord.h"
+#include "app/QuizObserver.h"
+#include "dataset/DataSet.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+
+// The controls an exam changes, saved at its start and put back at its end,
+// so that the next quiz finds the windows as it left them.
+class TExamRun::TWindowState {
+public:
+    explicit TWindowState(const TExamWindows& windows)
+        : FFrage(windows.Frage),
+          FAntwort(windows.Antwort),
+          FTexts{FFrage->Label1->text(), FFrage->Label3->text(), FFrage->Label11->text(), FFrage->Label12->text(),
+                 FAntwort->Label12->text()},
+          FRetryVisible(FFrage->BitBtn4->isVisibleTo(FFrage)),
+          FListVisible(FFrage->FalscheMemo->isVisibleTo(FFrage)),
+          FWrongAnswers(FFrage->FalscheMemo->toPlainText()) {
+        FFrage->BitBtn4->setVisible(false);
+        FFrage->Label13->setVisible(false);
+        FFrage->FalscheMemo->setVisible(false);
+        FFrage->FalscheMemo->clear();
+    }
+
+    ~TWindowState() {
+        FFrage->Label1->setText(FTexts[0]);
+        FFrage->Label3->setText(FTexts[1]);
+        FFrage->Label11->setText(FTexts[2]);
+        FFrage->Label12->setText(FTexts[3]);
+        FAntwort->Label12->setText(FTexts[4]);
+        FFrage->BitBtn4->setVisible(FRetryVisible);
+        FFrage->Label13->setVisible(FListVisible);
+        FFrage->FalscheMemo->setVisible(FListVisible);
+        FFrage->FalscheMemo->setPlainText(FWrongAnswers);
+    }
+
+    TWindowState(const TWindowState&) = delete;
+    TWindowState& operator=(const TWindowState&) = delete;
+
+private:
+    TFrageForm* FFrage;
+    TAntwortForm* FAntwort;
+    QString FTexts[5];
+    bool FRetryVisible;
+    bool FListVisible;
+    QString FWrongAnswers;
+};
+
+namespace {
+
+constexpr int MillisecondsPerSecond = 1000;
+
+}  // namespace
+
+QString RemainingTimeLine(int seconds) { return QStringLiteral("Verbleibende Zeit: ") + MinutesSeconds(seconds); }
+
+QString AnsweredLine(int answered, int questions) {
+    return QStringLiteral("Beantwortet: %1 von %2").arg(answered).arg(questions);
+}
+
+QString PassMarkLine(int questions, int passPercent) {
+    return QStringLiteral("Zum Bestehen: %1 von %2 richtig").arg(RightNeededToPass(questions, passPercent)).arg(questions);
+}
+
+QString ExamProgressLine(const QString& number, int position, int questions) {
+    return QStringLiteral("%1 (Frage %2 von %3)").arg(number).arg(position).arg(questions);
+}
+
+qint64 TExamRun::SteadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+TExamRun::TExamRun(ds::TDataSet& table, const TExamWindows& windows, TQuizObserver* observer, TClock clock,
+                   int tickMilliseconds)
+    : FTable(table), FWindows(windows), FObserver(observer), FClock(std::move(clock)), FTimer(new QTimer) {
+    FTimer->setInterval(tickMilliseconds);
+    QObject::connect(FTimer, &QTimer::timeout, [this] { CheckTime(); });
+}
+
+TExamRun::~TExamRun() { delete FTimer; }
+
+TExamResult TExamRun::Run(const QStringList& questions, const TExamSettings& settings, quint32 seed,
+                          const TQuestionBlocks& blocks) {
+    const TWindowState restore(FWindows);
+    FQuestions = questions;
+    FSettings = settings;
+    FRight.assign(size_t(questions.size()), false);
+    FAnswered = 0;
+    FTimedOut = false;
+    TExamResult result;
+    result.Started = QDateTime::currentDateTime();
+    result.PassPercent = settings.PassPercent;
+    result.Seed = seed;
+    FStart = FClock();
+    FTimer->start();
+    for (int i = 0; i < questions.size() && !FTimedOut; ++i) {
+        if (!LookUp(questions[i])) continue;
+        if (Ask(i) == TAsked::Ended) break;
+    }
+    FTimer->stop();
+    result.TimedOut = FTimedOut;
+    result.SecondsUsed = SecondsUsed();
+    ScoreAnswers(result, questions, FRight, blocks);
+    return result;
+}
+
+bool TExamRun::LookUp(const QString& number) {
+    for (FTable.First(); !FTable.Eof(); FTable.Next())
+        if (QuestionFieldText(FTable, FieldNumber) == number) return true;
+    return false;
+}
+
+TExamRun::TAsked TExamRun::Ask(int position) {
+    ShowQuestionRecord(FWindows.Frage, FTable);
+    for (;;) {
+        ShowStatus(position);
+        const int res = FWindows.Frage->exec();
+        if (FTimedOut) return TAsked::Ended;
+        if (res == 1) break;
+        if (EndEarly()) return TAsked::Ended;
+    }
+    if (!Judge(position)) return TAsked::Ended;
+    ++FAnswered;
+    return TAsked::Answered;
+}
+
+// False when the time ran out before the answer was judged.
+bool TExamRun::Judge(int position) {
+    bool right = false;
+    if (IsWrittenAnswer(FTable)) {
+        ShowModelAnswer(FWindows.Antwort, FTable);
+        right = FWindows.Antwort->exec() == 1;
+        if (FTimedOut) return false;
+    } else {
+        right = TicksMatchFlags(FWindows.Frage, FTable);
+    }
+    FRight[size_t(position)] = right;
+    Tell(right);
+    return true;
+}
+
+bool TExamRun::EndEarly() {
+    const bool end = Dialogs().AskYesNo(
+        FWindows.Owner,
+        QStringLiteral("Wollen Sie die Prüfung vorzeitig beenden? Nicht beantwortete Fragen zählen als falsch."),
+        QStringLiteral("Prüfung beenden"));
+    return end || FTimedOut;
+}
+
+void TExamRun::ShowStatus(int position) {
+    const int questions = static_cast<int>(FQuestions.size());
+    const QString progress = ExamProgressLine(FQuestions[position], position + 1, questions);
+    FWindows.Frage->Label12->setText(progress);
+    FWindows.Antwort->Label12->setText(progress);
+    FWindows.Frage->Label1->setText(RemainingTimeLine(RemainingSeconds()));
+    FWindows.Frage->Label3->setText(AnsweredLine(FAnswered, questions));
+    FWindows.Frage->Label11->setText(PassMarkLine(questions, FSettings.PassPercent));
+}
+
+void TExamRun::CheckTime() {
+    if (RemainingSeconds() > 0) {
+        FWindows.Frage->Label1->setText(RemainingTimeLine(RemainingSeconds()));
+        return;
+    }
+    FTimedOut = true;
+    FTimer->stop();
+    if (FWindows.Antwort->isVisible()) FWindows.Antwort->done(2);
+    if (FWindows.Frage->isVisible()) FWindows.Frage->done(2);
+}
+
+// Rounded up, so the display starts at the full limit and reads 00:00 only when the time is up.
+int TExamRun::RemainingSeconds() const {
+    const qint64 left = qint64(FSettings.Minutes) * 60 * MillisecondsPerSecond - (FClock() - FStart);
+    return left <= 0 ? 0 : static_cast<int>((left + MillisecondsPerSecond - 1) / MillisecondsPerSecond);
+}
+
+int TExamRun::SecondsUsed() const {
+    const qint64 limit = qint64(FSettings.Minutes) * 60;
+    if (FTimedOut) return static_cast<int>(limit);
+    return static_cast<int>(std::min(limit, (FClock() - FStart) / MillisecondsPerSecond));
+}
+
+void TExamRun::Tell(bool right) {
+    if (FObserver != nullptr) FObserver->AnswerJudged(QuestionFieldText(FTable, FieldNumber), right);
+}
