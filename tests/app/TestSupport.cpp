@@ -91,7 +91,12 @@ TModalScript::TModalScript() : FTimer(new QTimer(this)) {
 TModalScript::~TModalScript() = default;
 
 TModalScript& TModalScript::Expect(QWidget* window, TAction action) {
-    FSteps.push_back({window, std::move(action)});
+    FSteps.push_back({window, std::move(action), {}});
+    return *this;
+}
+
+TModalScript& TModalScript::ExpectTitled(const QString& title, TAction action) {
+    FSteps.push_back({nullptr, std::move(action), title});
     return *this;
 }
 
@@ -104,7 +109,10 @@ void TModalScript::Run(const std::function<void()>& code) {
 void TModalScript::Poll() {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (modal == nullptr || !modal->isVisible()) return;
-    if (FSteps.empty() || FSteps.front().Window != modal) {
+    const bool expected = !FSteps.empty() && (FSteps.front().Window != nullptr
+                                                  ? FSteps.front().Window == modal
+                                                  : FSteps.front().Title == modal->windowTitle());
+    if (!expected) {
         Unexpected << modal->windowTitle();
         modal->done(2);
         return;

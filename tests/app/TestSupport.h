@@ -57,6 +57,8 @@ public:
     ~TModalScript() override;
 
     TModalScript& Expect(QWidget* window, TAction action);
+    // For a window made on demand: the one with this title.
+    TModalScript& ExpectTitled(const QString& title, TAction action);
     // Runs code (which opens the windows) and returns when it has returned.
     void Run(const std::function<void()>& code);
 
@@ -69,6 +71,7 @@ private:
     struct TStep {
         QWidget* Window;
         TAction Action;
+        QString Title;
     };
     std::deque<TStep> FSteps;
     QTimer* FTimer;
