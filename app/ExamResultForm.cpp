@@ -72,6 +72,7 @@ TExamResultForm::TExamResultForm(TSaveDialog* saveDialog, QWidget* parent)
     BlockTable->setSelectionMode(QAbstractItemView::NoSelection);
     BlockTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BlockTable->setWordWrap(false);
+    BlockTable->setFocusPolicy(Qt::NoFocus);
     BlockTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     BlockTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     BlockTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);

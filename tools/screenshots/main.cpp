@@ -3,12 +3,16 @@
 // The main window with a typed list, a quiz over questions of the sample
 // bank (a question with seven answers, its solution view, the answer window
 // of a written answer, the evaluation with its numbers) and the editor on
-// the filled table. Run headless (QT_QPA_PLATFORM=offscreen); it works in a
+// the filled table, and a simulated exam (its setup, a question asked
+// against the clock and its result). Run headless (QT_QPA_PLATFORM=offscreen); it works in a
 // data and settings folder of its own, and the README shows the images.
 #include "app/AntwortFUnit.h"
 #include "app/Application.h"
 #include "app/AuswertungFUnit.h"
 #include "app/Dialogs.h"
+#include "app/ExamResultForm.h"
+#include "app/ExamSetupForm.h"
+#include "app/ExamSimulation.h"
 #include "app/FrageFUnit.h"
 #include "app/FragenbeabeitenFUnit.h"
 #include "app/MainUnit.h"
@@ -16,6 +20,8 @@
 #include "tools/screenshots/SampleBank.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QDir>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -60,27 +66,35 @@ public:
     // Runs code that opens modal windows; each window that opens gets the
     // next step, which must close it. A window no step expects is closed.
     void RunModal(const std::function<void()>& code, std::deque<std::function<void(QDialog&)>> steps) {
+        RunAnswering(code, [&](QDialog& modal) {
+            if (steps.empty()) return false;
+            auto step = std::move(steps.front());
+            steps.pop_front();
+            step(modal);
+            return true;
+        });
+        if (!steps.empty()) {
+            std::fprintf(stderr, "%zu windows did not open\n", steps.size());
+            FFailed = true;
+        }
+    }
+
+    // Runs code that opens modal windows; answer gets each window that opens
+    // and must close it, or return false for a window it did not expect,
+    // which is then closed.
+    void RunAnswering(const std::function<void()>& code, const std::function<bool(QDialog&)>& answer) {
         QTimer poll;
         poll.setInterval(0);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (modal == nullptr || !modal->isVisible()) return;
-            if (steps.empty()) {
-                std::fprintf(stderr, "unexpected window %s\n", qPrintable(modal->windowTitle()));
-                FFailed = true;
-                modal->done(2);
-                return;
-            }
-            auto step = std::move(steps.front());
-            steps.pop_front();
-            step(*modal);
+            if (answer(*modal)) return;
+            std::fprintf(stderr, "unexpected window %s\n", qPrintable(modal->windowTitle()));
+            FFailed = true;
+            modal->done(2);
         });
         poll.start();
         code();
-        if (!steps.empty()) {
-            std::fprintf(stderr, "%zu windows did not open\n", steps.size());
-            FFailed = true;
-        }
     }
 
 private:
@@ -149,6 +163,40 @@ void ShootEditor(TRenderer& renderer) {
                                                             }});
 }
 
+// An exam of 12 questions drawn from the sample bank by a fixed seed, every
+// third multiple-choice question answered wrongly and the written answers
+// known; the setup, the fourth question and the result.
+void ShootExam(TRenderer& renderer) {
+    int asked = 0;
+    const auto answer = [&](QDialog& window) {
+        if (auto* setup = qobject_cast<TExamSetupForm*>(&window)) {
+            setup->QuestionsEdit->setValue(12);
+            setup->SeedEdit->setText(QStringLiteral("20260314"));
+            renderer.Shoot(setup, "pruefung-start.png");
+            setup->StartButton->click();
+        } else if (&window == FrageForm) {
+            ++asked;
+            Tick(asked % 3 != 0);
+            if (asked == 4) renderer.Shoot(FrageForm, "pruefung-frage.png");
+            FrageForm->BitBtn1->click();
+        } else if (&window == AntwortForm) {
+            AntwortForm->BitBtn3->click();
+        } else if (auto* result = qobject_cast<TExamResultForm*>(&window)) {
+            renderer.Shoot(result, "pruefung-ergebnis.png");
+            result->CloseButton->click();
+        } else {
+            return false;
+        }
+        return true;
+    };
+    renderer.RunAnswering(
+        [] {
+            SimulateExam({MainForm, FragenbearbeitenForm->Table1.get(), MainForm->GetProgramDir(true), FrageForm,
+                          AntwortForm, &MainForm->SaveDialog1});
+        },
+        answer);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +229,7 @@ int main(int argc, char** argv) {
     ShootMainWindow(renderer);
     ShootQuiz(renderer);
     ShootEditor(renderer);
+    ShootExam(renderer);
     SetDialogs(nullptr);
     return renderer.Failed() ? 1 : 0;
 }
