@@ -77,12 +77,16 @@ TExamResultForm::TExamResultForm(TSaveDialog* saveDialog, QWidget* parent)
     BlockTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     BlockTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     Bevel1 = MakeBevel(this, {0, 428, 620, 50});
-    SaveButton = MakeGlyphButton(this, QStringLiteral("Falsche Antworten speichern..."), {200, 441, 209, 25}, true);
-    CloseButton = MakeModalButton(this, QStringLiteral("Schließen"), {416, 441, 113, 25}, mrOk);
+    SolutionsButton = MakeGlyphButton(this, QStringLiteral("Lösungen ansehen"), {40, 441, 145, 25}, false);
+    SaveButton = MakeGlyphButton(this, QStringLiteral("Falsche Antworten speichern..."), {192, 441, 209, 25}, true);
+    CloseButton = MakeModalButton(this, QStringLiteral("Schließen"), {408, 441, 113, 25}, mrOk);
+    connect(SolutionsButton, &QPushButton::clicked, this, [this] {
+        if (ShowSolutions) ShowSolutions();
+    });
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveWrongAnswers(); });
 }
 
-void TExamResultForm::Show(const TExamResult& result, const TExamSettings& settings) {
+void TExamResultForm::Show(const TExamResult& result, const TExamSettings& settings, bool solutions) {
     VerdictLabel->setText(VerdictText(result.Passed));
     SetColour(VerdictLabel, result.Passed ? PassedColour : QColor(Qt::red));
     ScoreLabel->setText(ScoreLine(result));
@@ -91,6 +95,7 @@ void TExamResultForm::Show(const TExamResult& result, const TExamSettings& setti
     FillBlocks(result);
     FWrong = result.Wrong;
     SaveButton->setEnabled(!FWrong.isEmpty());
+    SolutionsButton->setEnabled(solutions);
 }
 
 void TExamResultForm::FillBlocks(const TExamResult& result) {

@@ -2,7 +2,9 @@
 // exam. It shows in large letters whether the exam is passed ("Bestanden",
 // green) or not ("Nicht bestanden", red), the score against the pass mark,
 // the time used of the limit, the seed of the draw, and the score per topic
-// block. "Falsche Antworten speichern..." writes the numbers answered wrongly
+// block. "Lösungen ansehen" shows the solutions held back during the exam
+// (through ShowSolutions, when the caller set it and there are any);
+// "Falsche Antworten speichern..." writes the numbers answered wrongly
 // or not at all as a list file (the main window's list-file format, so
 // "Gespeicherte Liste mit falschen Antworten laden..." reads it back);
 // "Schließen", Escape and the close button close it.
@@ -16,6 +18,8 @@
 #include "app/ModalForm.h"
 #include "app/learning/ExamScore.h"
 #include "app/learning/ExamSettings.h"
+
+#include <functional>
 
 class QFrame;
 class QPushButton;
@@ -37,7 +41,10 @@ public:
     // saveDialog: the list-file dialog the wrong answers are saved through.
     TExamResultForm(TSaveDialog* saveDialog, QWidget* parent = nullptr);
 
-    void Show(const TExamResult& result, const TExamSettings& settings);
+    // solutions: whether there are solutions to show.
+    void Show(const TExamResult& result, const TExamSettings& settings, bool solutions = false);
+
+    std::function<void()> ShowSolutions;
 
     TLabel* VerdictLabel;
     TLabel* ScoreLabel;
@@ -46,6 +53,7 @@ public:
     QLabel* BlocksLabel;
     QTableWidget* BlockTable;
     QFrame* Bevel1;
+    QPushButton* SolutionsButton;
     QPushButton* SaveButton;
     QPushButton* CloseButton;
 

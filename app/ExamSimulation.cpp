@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/ExamResultForm.h"
 #include "app/ExamSetupForm.h"
+#include "app/ExamSolutions.h"
 #include "app/learning/AnswerRecorder.h"
 #include "app/learning/ExamDraw.h"
 #include "app/learning/ExamHistory.h"
@@ -56,8 +57,10 @@ bool SimulateExam(const TExamContext& context) {
     const TExamResult result = run.Run(drawn, settings, seed, blocks);
     StoreResult(context, result);
 
+    const QStringList solvable = SolvableQuestions(*context.Questions, result.Wrong);
     TExamResultForm form(context.SaveDialog, context.Owner);
-    form.Show(result, settings);
+    form.ShowSolutions = [&] { ShowExamSolutions(*context.Questions, context.Frage, context.Antwort, solvable, run.Ticks()); };
+    form.Show(result, settings, !solvable.isEmpty());
     form.exec();
     return true;
 }

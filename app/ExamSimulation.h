@@ -2,7 +2,7 @@
 // window with the remembered settings and a fresh seed, the draw across the
 // topic blocks, the timed run in the quiz windows with every judged answer
 // recorded in the learning history (mode PRUEFUNG), the result stored in
-// the exam history, and the result window.
+// the exam history, and the result window with the solutions held back.
 //
 // Contract: the question table is only read. Settings the user starts an
 // exam with are remembered. Failing to store the result is shown once

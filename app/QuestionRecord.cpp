@@ -23,6 +23,15 @@ QString QuestionFieldText(ds::TDataSet& table, int index) {
 
 bool QuestionFieldFlag(ds::TDataSet& table, int index) { return table.Fields()[index].AsBoolean(); }
 
+bool FindQuestion(ds::TDataSet& table, const QString& number) {
+    table.First();
+    while (!table.Eof()) {
+        if (QuestionFieldText(table, FieldNumber) == number) return true;
+        table.Next();
+    }
+    return false;
+}
+
 bool IsWrittenAnswer(ds::TDataSet& table) { return QuestionFieldText(table, Answer2Field).isEmpty(); }
 
 void ShowQuestionRecord(TFrageForm* frage, ds::TDataSet& table) {
@@ -54,4 +63,14 @@ void ShowSolutionBoxes(TFrageForm* frage, ds::TDataSet& table) {
         frage->SolutionCheck(k)->setVisible(frage->AnswerCheck(k)->isVisibleTo(frage));
         frage->SolutionCheck(k)->setChecked(QuestionFieldFlag(table, FlagField(k)));
     }
+}
+
+TTicks TickedRows(TFrageForm* frage) {
+    TTicks ticks{};
+    for (int k = 1; k <= TFrageForm::AnswerCount; ++k) ticks[size_t(k - 1)] = frage->AnswerCheck(k)->isChecked();
+    return ticks;
+}
+
+void SetTickedRows(TFrageForm* frage, const TTicks& ticks) {
+    for (int k = 1; k <= TFrageForm::AnswerCount; ++k) frage->AnswerCheck(k)->setChecked(ticks[size_t(k - 1)]);
 }

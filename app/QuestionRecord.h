@@ -4,11 +4,14 @@
 // ticks. Shared by every run that asks questions in those windows, so they
 // all show and judge a question alike.
 //
-// Contract: every function reads the record at the cursor of the table it is
-// given and never moves or changes the table.
+// Contract: the table is only read; only FindQuestion moves its cursor, the
+// others read the record at the cursor.
 #pragma once
 
+#include <QHash>
 #include <QString>
+
+#include <array>
 
 namespace ds {
 class TDataSet;
@@ -27,6 +30,10 @@ inline constexpr int Answer2Field = AnswerField(2);
 QString QuestionFieldText(ds::TDataSet& table, int index);
 bool QuestionFieldFlag(ds::TDataSet& table, int index);
 
+// Walks the table from its first record to the question with this number;
+// false (the cursor at the end) when no record holds it.
+bool FindQuestion(ds::TDataSet& table, const QString& number);
+
 // A written-answer question has no text for answer 2.
 bool IsWrittenAnswer(ds::TDataSet& table);
 
@@ -41,3 +48,10 @@ void ShowModelAnswer(TAntwortForm* antwort, ds::TDataSet& table);
 bool TicksMatchFlags(TFrageForm* frage, ds::TDataSet& table);
 // Shows the "Lösung" boxes on the visible rows, ticked from the stored flags.
 void ShowSolutionBoxes(TFrageForm* frage, ds::TDataSet& table);
+
+// The "Richtig?" boxes as the user left them, row 1 first, by question number.
+using TTicks = std::array<bool, 7>;
+using TQuestionTicks = QHash<QString, TTicks>;
+TTicks TickedRows(TFrageForm* frage);
+// Ticks the "Richtig?" boxes as given.
+void SetTickedRows(TFrageForm* frage, const TTicks& ticks);

@@ -92,14 +92,7 @@ void TQuizRun::Run(QStringList& str, bool randomOrder, TQuestionFilter filter) {
     End();
 }
 
-bool TQuizRun::LookUp(const QString& number) {
-    FTable.First();
-    while (!FTable.Eof()) {
-        if (FieldText(FieldNumber) == number) return true;
-        FTable.Next();
-    }
-    return false;
-}
+bool TQuizRun::LookUp(const QString& number) { return FindQuestion(FTable, number); }
 
 void TQuizRun::ShowCounters() {
     FWindows.Frage->Label1->setText(RightAnswersLine(richtige));

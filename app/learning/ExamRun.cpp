@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "app/FrageFUnit.h"
 #include "app/QuestionRecord.h"
+#include "app/QuestionWindowState.h"
 #include "app/QuizObserver.h"
 #include "dataset/DataSet.h"
 
@@ -12,48 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-
-// The controls an exam changes, saved at its start and put back at its end,
-// so that the next quiz finds the windows as it left them.
-class TExamRun::TWindowState {
-public:
-    explicit TWindowState(const TExamWindows& windows)
-        : FFrage(windows.Frage),
-          FAntwort(windows.Antwort),
-          FTexts{FFrage->Label1->text(), FFrage->Label3->text(), FFrage->Label11->text(), FFrage->Label12->text(),
-                 FAntwort->Label12->text()},
-          FRetryVisible(FFrage->BitBtn4->isVisibleTo(FFrage)),
-          FListVisible(FFrage->FalscheMemo->isVisibleTo(FFrage)),
-          FWrongAnswers(FFrage->FalscheMemo->toPlainText()) {
-        FFrage->BitBtn4->setVisible(false);
-        FFrage->Label13->setVisible(false);
-        FFrage->FalscheMemo->setVisible(false);
-        FFrage->FalscheMemo->clear();
-    }
-
-    ~TWindowState() {
-        FFrage->Label1->setText(FTexts[0]);
-        FFrage->Label3->setText(FTexts[1]);
-        FFrage->Label11->setText(FTexts[2]);
-        FFrage->Label12->setText(FTexts[3]);
-        FAntwort->Label12->setText(FTexts[4]);
-        FFrage->BitBtn4->setVisible(FRetryVisible);
-        FFrage->Label13->setVisible(FListVisible);
-        FFrage->FalscheMemo->setVisible(FListVisible);
-        FFrage->FalscheMemo->setPlainText(FWrongAnswers);
-    }
-
-    TWindowState(const TWindowState&) = delete;
-    TWindowState& operator=(const TWindowState&) = delete;
-
-private:
-    TFrageForm* FFrage;
-    TAntwortForm* FAntwort;
-    QString FTexts[5];
-    bool FRetryVisible;
-    bool FListVisible;
-    QString FWrongAnswers;
-};
 
 namespace {
 
@@ -91,7 +50,8 @@ TExamRun::~TExamRun() { delete FTimer; }
 
 TExamResult TExamRun::Run(const QStringList& questions, const TExamSettings& settings, quint32 seed,
                           const TQuestionBlocks& blocks) {
-    const TWindowState restore(FWindows);
+    const TQuestionWindowState restore(FWindows.Frage, FWindows.Antwort);
+    FTicks.clear();
     FQuestions = questions;
     FSettings = settings;
     FRight.assign(size_t(questions.size()), false);
@@ -104,7 +64,7 @@ TExamResult TExamRun::Run(const QStringList& questions, const TExamSettings& set
     FStart = FClock();
     FTimer->start();
     for (int i = 0; i < questions.size() && !FTimedOut; ++i) {
-        if (!LookUp(questions[i])) continue;
+        if (!FindQuestion(FTable, questions[i])) continue;
         if (Ask(i) == TAsked::Ended) break;
     }
     FTimer->stop();
@@ -112,12 +72,6 @@ TExamResult TExamRun::Run(const QStringList& questions, const TExamSettings& set
     result.SecondsUsed = SecondsUsed();
     ScoreAnswers(result, questions, FRight, blocks);
     return result;
-}
-
-bool TExamRun::LookUp(const QString& number) {
-    for (FTable.First(); !FTable.Eof(); FTable.Next())
-        if (QuestionFieldText(FTable, FieldNumber) == number) return true;
-    return false;
 }
 
 TExamRun::TAsked TExamRun::Ask(int position) {
@@ -143,6 +97,7 @@ bool TExamRun::Judge(int position) {
         if (FTimedOut) return false;
     } else {
         right = TicksMatchFlags(FWindows.Frage, FTable);
+        FTicks.insert(FQuestions[position], TickedRows(FWindows.Frage));
     }
     FRight[size_t(position)] = right;
     Tell(right);

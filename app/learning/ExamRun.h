@@ -20,6 +20,7 @@
 // returns, also by an exception; the question table is only read.
 #pragma once
 
+#include "app/QuestionRecord.h"
 #include "app/learning/ExamScore.h"
 #include "app/learning/ExamSettings.h"
 #include "app/learning/QuestionBlocks.h"
@@ -62,12 +63,12 @@ public:
 
     TExamResult Run(const QStringList& questions, const TExamSettings& settings, quint32 seed,
                     const TQuestionBlocks& blocks);
+    // The ticks of the multiple-choice questions answered in the last run.
+    const TQuestionTicks& Ticks() const { return FTicks; }
 
 private:
-    class TWindowState;
     enum class TAsked { Answered, Ended };
 
-    bool LookUp(const QString& number);
     TAsked Ask(int position);
     bool Judge(int position);
     bool EndEarly();
@@ -88,4 +89,5 @@ private:
     bool FTimedOut = false;
     int FAnswered = 0;
     std::vector<bool> FRight;
+    TQuestionTicks FTicks;
 };

@@ -244,6 +244,7 @@ private slots:
                 faults << DrawnLayoutFaults(FrageForm);
             });
         QStringList result;
+        QStringList solutions;
         script.ExpectTitled(QStringLiteral("Prüfungsergebnis"), [&](QDialog& window) {
             auto& form = static_cast<TExamResultForm&>(window);
             result << form.VerdictLabel->text() << form.ScoreLabel->text() << form.SeedLabel->text();
@@ -256,6 +257,26 @@ private slots:
                 result << form.BlockTable->item(row, 0)->text() + QLatin1Char('|') + form.BlockTable->item(row, 1)->text() +
                               QLatin1Char('|') + form.BlockTable->item(row, 2)->text();
             faults << DrawnLayoutFaults(&form);
+            // The solutions held back: the wrong multiple-choice answers in exam order.
+            TModalScript solutionScript;
+            for (int i = 0; i < expectedWrong.size(); ++i)
+                solutionScript.Expect(FrageForm, [&, i](QDialog&) {
+                    QString view = FrageForm->Label12->text() + QLatin1Char(' ') + FrageForm->Label1->text() + ':';
+                    for (int k = 1; k <= 3; ++k)
+                        view += QStringLiteral(" %1%2%3")
+                                    .arg(k)
+                                    .arg(FrageForm->AnswerCheck(k)->isChecked() ? 'x' : '-')
+                                    .arg(FrageForm->SolutionCheck(k)->isVisibleTo(FrageForm) &&
+                                                 FrageForm->SolutionCheck(k)->isChecked()
+                                             ? 'L'
+                                             : '-');
+                    solutions << view;
+                    if (!FrageForm->BitBtn3->isVisibleTo(FrageForm)) solutions << QStringLiteral("no way on");
+                    faults << DrawnLayoutFaults(FrageForm);
+                    QTest::mouseClick(FrageForm->BitBtn3, Qt::LeftButton);
+                });
+            solutionScript.Run([&] { QTest::mouseClick(form.SolutionsButton, Qt::LeftButton); });
+            if (!solutionScript.Done() || !solutionScript.Unexpected.isEmpty()) solutions << QStringLiteral("out of order");
             QTest::mouseClick(form.SaveButton, Qt::LeftButton);
             QTest::mouseClick(form.CloseButton, Qt::LeftButton);
         });
@@ -280,6 +301,16 @@ private slots:
                                          QStringLiteral("Tb 2|Waffenrechtliche Begriffe|2 von 2"),
                                          QStringLiteral("Tb 3|Kennzeichnung von Schusswaffen und Munition|0 von 1")};
         QCOMPARE(result, expectedResult);
+
+        // The user's ticks (x) beside the solution (L).
+        const std::map<QString, QString> views{{"1.02", " 1x- 2xL 3--"}, {"3.01", " 1-- 2-- 3-L"}};
+        QStringList expectedSolutions;
+        for (int i = 0; i < expectedWrong.size(); ++i)
+            expectedSolutions << QStringLiteral("%1 (Lösung %2 von 2) Falsch beantwortet:%3")
+                                     .arg(expectedWrong[i])
+                                     .arg(i + 1)
+                                     .arg(views.at(expectedWrong[i]));
+        QCOMPARE(solutions, expectedSolutions);
 
         // The wrong answers as the main window's list loader reads them.
         QCOMPARE(dialogs.Shown, QStringList{QStringLiteral("save: lis Fehler Listen (*.lis)|*.lis")});
@@ -310,6 +341,9 @@ private slots:
         QVERIFY(FrageForm->BitBtn4->isVisibleTo(FrageForm));
         QVERIFY(FrageForm->FalscheMemo->isVisibleTo(FrageForm));
         QVERIFY(FrageForm->Label13->isVisibleTo(FrageForm));
+        QVERIFY(!FrageForm->BitBtn3->isVisibleTo(FrageForm));
+        QVERIFY(FrageForm->BitBtn2->isVisibleTo(FrageForm));
+        for (int k = 1; k <= TFrageForm::AnswerCount; ++k) QVERIFY(!FrageForm->SolutionCheck(k)->isVisibleTo(FrageForm));
     }
 
     void multipleChoiceIsJudgedAllOrNothing_data() {
