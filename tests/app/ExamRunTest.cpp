@@ -3,6 +3,7 @@
 // right, all-or-nothing judging, the time running out in the question or
 // the answer window, ending early, the result window and what it saves, the
 // answer and exam histories, and the quiz windows left as they were.
+#include "QuizScript.h"
 #include "TestSupport.h"
 
 #include "DrawnLayout.h"
@@ -21,10 +22,8 @@
 #include "app/learning/ExamSettings.h"
 #include "app/placement/FormPlacement.h"
 #include "dbf/platform/text.h"
-#include "dbf/table.h"
 
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -81,37 +80,6 @@ void FiveQuestions() {
     AddUnblockedQuestion();
 }
 
-void RemoveFiles(const QStringList& patterns) {
-    QDir folder(DataFolder());
-    for (const QString& name : folder.entryList(patterns, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QFileInfo info(folder.filePath(name));
-        if (info.isDir())
-            QDir(info.filePath()).removeRecursively();
-        else
-            QFile::remove(info.filePath());
-    }
-}
-
-QByteArray QuestionTableHash() {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const char* name : {"fragen.dbf", "fragen.dbt"}) {
-        QFile file(DataFolder() + QString::fromLatin1(name));
-        if (file.open(QIODevice::ReadOnly)) hash.addData(file.readAll());
-    }
-    return hash.result();
-}
-
-// Ticks the rows given (by clicks) and answers.
-TModalScript::TAction Tick(QList<int> rows) {
-    return [rows](QDialog&) {
-        for (int k : rows) QTest::mouseClick(FrageForm->AnswerCheck(k), Qt::LeftButton, {}, QPoint(5, 8));
-        QTest::mouseClick(FrageForm->BitBtn1, Qt::LeftButton);
-    };
-}
-TModalScript::TAction Click(QPushButton* const* button) {
-    return [button](QDialog&) { QTest::mouseClick(*button, Qt::LeftButton); };
-}
-
 // The ticks that answer each fixture question right, and the wrong ones.
 const std::map<QString, QList<int>> RightTicks{
     {"1.01", {1, 3}}, {"1.02", {2}}, {"2.01", {1, 2}}, {"3.01", {3}}};
@@ -134,25 +102,6 @@ void ExpectAnswer(TModalScript& script, const QString& number, bool right, std::
 void TypeInto(QWidget* edit, const QString& text) {
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
-}
-
-struct THistoryRow {
-    QString Number;
-    bool Right;
-    QString Mode;
-};
-
-std::vector<THistoryRow> AnswerHistory() {
-    dbf::TTable table;
-    table.SetFilePath(DataFolder().toStdString());
-    table.SetTableName("verlauf.dbf");
-    table.Open();
-    std::vector<THistoryRow> rows;
-    for (table.First(); !table.Eof(); table.Next())
-        rows.push_back({QString::fromStdString(table.FieldByName("FRAGENR").AsString()),
-                        table.FieldByName("RICHTIG").AsBoolean(),
-                        QString::fromStdString(table.FieldByName("MODUS").AsString())});
-    return rows;
 }
 
 class THeardAnswers : public TQuizObserver {
@@ -181,7 +130,7 @@ private slots:
 
     void init() {
         ClearQuestions();
-        RemoveFiles({"verlauf.*", "lernstand.*", "pruefungen.*", "*.lis"});
+        RemoveFromFolder(DataFolder(), {"verlauf.*", "lernstand.*", "pruefungen.*", "*.lis"});
         QFile::remove(TFormPlacement::StoreFileName());
     }
 
@@ -203,7 +152,7 @@ private slots:
         QFETCH(QString, verdict);
         QFETCH(QString, score);
         FiveQuestions();
-        const QByteArray before = QuestionTableHash();
+        const QByteArray before = QuestionTableHash(DataFolder());
         const QString listFile = DataFolder() + QStringLiteral("pruefung.lis");
         const quint32 seed = 2026;
         // Ten asked, five in the table: all five, in the seed's order.
@@ -316,7 +265,7 @@ private slots:
         QCOMPARE(dialogs.Shown, QStringList{QStringLiteral("save: lis Fehler Listen (*.lis)|*.lis")});
         QCOMPARE(LoadListFile(listFile), expectedWrong);
 
-        const std::vector<THistoryRow> rows = AnswerHistory();
+        const std::vector<THistoryRow> rows = AnswerHistory(DataFolder());
         QCOMPARE(int(rows.size()), 5);
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(rows[size_t(i)].Number, drawn[i]);
@@ -336,7 +285,7 @@ private slots:
         QCOMPARE(remembered.Questions, 10);
         QCOMPARE(remembered.Minutes, 70);
         QCOMPARE(remembered.PassPercent, passPercent);
-        QCOMPARE(QuestionTableHash(), before);
+        QCOMPARE(QuestionTableHash(DataFolder()), before);
         // The quiz finds its windows as before.
         QVERIFY(FrageForm->BitBtn4->isVisibleTo(FrageForm));
         QVERIFY(FrageForm->FalscheMemo->isVisibleTo(FrageForm));

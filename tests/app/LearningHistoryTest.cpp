@@ -3,6 +3,7 @@
 // learning state moved on by the Leitner rules, the question table left as
 // it was, and a history that cannot be written, which is reported once and
 // never stops a quiz.
+#include "QuizScript.h"
 #include "TestSupport.h"
 
 #include "app/AntwortFUnit.h"
@@ -12,13 +13,10 @@
 #include "app/MainUnit.h"
 #include "app/learning/AnswerRecorder.h"
 #include "app/learning/LearningStore.h"
-#include "dataset/DateTimeUtils.h"
 #include "dbf/platform/text.h"
-#include "dbf/table.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -52,46 +50,13 @@ void ClearQuestions() {
     for (Questions().First(); !Questions().Eof();) Questions().Delete();
 }
 
-void RemoveLearningFiles() {
-    QDir folder(DataFolder());
-    for (const QString& name : folder.entryList({"verlauf.*", "lernstand.*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFileInfo info(folder.filePath(name));
-        if (info.isDir())
-            QDir(info.filePath()).removeRecursively();
-        else
-            QFile::remove(info.filePath());
-    }
-}
-
-QByteArray QuestionTableHash() {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const char* name : {"fragen.dbf", "fragen.dbt"}) {
-        QFile file(DataFolder() + QString::fromLatin1(name));
-        if (file.open(QIODevice::ReadOnly)) hash.addData(file.readAll());
-    }
-    return hash.result();
-}
-
-TModalScript::TAction Tick(int row) {
-    return [row](QDialog&) {
-        QTest::mouseClick(FrageForm->AnswerCheck(row), Qt::LeftButton, {}, QPoint(5, 8));
-        QTest::mouseClick(FrageForm->BitBtn1, Qt::LeftButton);
-    };
-}
-TModalScript::TAction Click(QPushButton* const* button) {
-    return [button](QDialog&) { QTest::mouseClick(*button, Qt::LeftButton); };
-}
-TModalScript::TAction CloseWith(int result) {
-    return [result](QDialog& window) { window.done(result); };
-}
-
 // A topic quiz over block 1 as set up by ThreeQuestionsInBlock1: 1.01 right,
 // 1.02 wrong (then its solution view), the written 1.03 judged as given.
 bool RunTopicQuiz(bool writtenRight) {
     MainForm->ComboBox1->setCurrentIndex(0);
     TModalScript script;
-    script.Expect(FrageForm, Tick(1));
-    script.Expect(FrageForm, Tick(2)).Expect(FrageForm, Click(&FrageForm->BitBtn3));
+    script.Expect(FrageForm, Tick({1}));
+    script.Expect(FrageForm, Tick({2})).Expect(FrageForm, Click(&FrageForm->BitBtn3));
     script.Expect(FrageForm, Click(&FrageForm->BitBtn1)).Expect(AntwortForm, CloseWith(writtenRight ? 1 : 2));
     script.Expect(AuswertungForm, CloseWith(1));
     script.Run([] { QTest::mouseClick(MainForm->BitBtn1, Qt::LeftButton); });
@@ -103,28 +68,6 @@ void ThreeQuestionsInBlock1() {
     AddQuestion("1", "1.02", true);
     AddQuestion("1", "1.03", false);
     AddQuestion("2", "2.01", true);  // another block: not asked, not recorded
-}
-
-struct THistoryRow {
-    QString Number;
-    QDate Date;
-    bool Right;
-    QString Mode;
-};
-
-std::vector<THistoryRow> HistoryRows() {
-    dbf::TTable table;
-    table.SetFilePath(DataFolder().toStdString());
-    table.SetTableName("verlauf.dbf");
-    table.Open();
-    std::vector<THistoryRow> rows;
-    for (table.First(); !table.Eof(); table.Next()) {
-        const ds::TDateParts d = ds::DecodeDate(table.FieldByName("DATUM").AsDateTime());
-        rows.push_back({QString::fromStdString(table.FieldByName("FRAGENR").AsString()), QDate(d.Year, d.Month, d.Day),
-                        table.FieldByName("RICHTIG").AsBoolean(),
-                        QString::fromStdString(table.FieldByName("MODUS").AsString())});
-    }
-    return rows;
 }
 
 }  // namespace
@@ -141,7 +84,7 @@ private slots:
 
     void init() {
         ClearQuestions();
-        RemoveLearningFiles();
+        RemoveFromFolder(DataFolder(), {"verlauf.*", "lernstand.*"});
         TAnswerRecorder::ForgetShownFailure();
         // In list order, every kind of question.
         MainForm->ZufallCheck->setChecked(false);
@@ -152,7 +95,7 @@ private slots:
 
     void topicQuizRecordsEveryJudgedAnswerAndItsLearningState() {
         ThreeQuestionsInBlock1();
-        const QByteArray before = QuestionTableHash();
+        const QByteArray before = QuestionTableHash(DataFolder());
         TScriptedDialogs dialogs;
         dialogs.YesNoAnswers = {false};  // the wrong answers are not saved
         QVERIFY(RunTopicQuiz(true));
@@ -160,7 +103,7 @@ private slots:
         QCOMPARE(AuswertungForm->Label3->text(), QStringLiteral("Falsche Antworten: 1"));
 
         const QDate today = QDate::currentDate();
-        std::vector<THistoryRow> rows = HistoryRows();
+        std::vector<THistoryRow> rows = AnswerHistory(DataFolder());
         QCOMPARE(int(rows.size()), 3);
         const THistoryRow expected[] = {{"1.01", today, true, "THEMA"}, {"1.02", today, false, "THEMA"},
                                         {"1.03", today, true, "THEMA"}};
@@ -174,7 +117,7 @@ private slots:
         // A second round: 1.01 right again climbs to box 2, the written 1.03 now wrong falls to box 0.
         dialogs.YesNoAnswers = {false};
         QVERIFY(RunTopicQuiz(false));
-        QCOMPARE(int(HistoryRows().size()), 6);
+        QCOMPARE(int(AnswerHistory(DataFolder()).size()), 6);
         TLearningStore store(DataFolder());
         struct TExpected {
             const char* Number;
@@ -193,7 +136,7 @@ private slots:
         QVERIFY(!store.State(QStringLiteral("2.01")).has_value());
         QCOMPARE(int(store.States().size()), 3);
         QVERIFY(dialogs.Shown.filter(QStringLiteral("Lernverlauf")).isEmpty());
-        QCOMPARE(QuestionTableHash(), before);
+        QCOMPARE(QuestionTableHash(DataFolder()), before);
     }
 
     void typedAndLoadedListsRecordTheirModes() {
@@ -202,11 +145,11 @@ private slots:
         for (TQuizMode mode : {TQuizMode::List, TQuizMode::WrongAnswers}) {
             QStringList list{QStringLiteral("1.01")};
             TModalScript script;
-            script.Expect(FrageForm, Tick(1)).Expect(AuswertungForm, CloseWith(1));
+            script.Expect(FrageForm, Tick({1})).Expect(AuswertungForm, CloseWith(1));
             script.Run([&] { MainForm->Abfragen(list, mode); });
             QVERIFY(script.Done());
         }
-        const std::vector<THistoryRow> rows = HistoryRows();
+        const std::vector<THistoryRow> rows = AnswerHistory(DataFolder());
         QCOMPARE(int(rows.size()), 2);
         QCOMPARE(rows[0].Mode, QStringLiteral("LISTE"));
         QCOMPARE(rows[1].Mode, QStringLiteral("FEHLER"));
@@ -220,11 +163,11 @@ private slots:
         TScriptedDialogs dialogs;
         QStringList list{QStringLiteral("1.01"), QStringLiteral("1.02"), QStringLiteral("1.03")};
         TModalScript script;
-        script.Expect(FrageForm, Tick(1)).Expect(FrageForm, CloseWith(2)).Expect(AuswertungForm, CloseWith(1));
+        script.Expect(FrageForm, Tick({1})).Expect(FrageForm, CloseWith(2)).Expect(AuswertungForm, CloseWith(1));
         script.Run([&] { MainForm->Abfragen(list, TQuizMode::Practice); });
         QVERIFY(script.Done());
         QVERIFY(script.Unexpected.isEmpty());
-        const std::vector<THistoryRow> rows = HistoryRows();
+        const std::vector<THistoryRow> rows = AnswerHistory(DataFolder());
         QCOMPARE(int(rows.size()), 1);
         QCOMPARE(rows[0].Number, QStringLiteral("1.01"));
         QCOMPARE(rows[0].Mode, QStringLiteral("UEBEN"));
@@ -251,7 +194,7 @@ private slots:
             if (geteuid() == 0) QSKIP("root writes into a read-only folder");
             QVERIFY(QFile::setPermissions(DataFolder(), QFile::ReadOwner | QFile::ExeOwner));
         }
-        const QByteArray before = QuestionTableHash();
+        const QByteArray before = QuestionTableHash(DataFolder());
         TScriptedDialogs dialogs;
         dialogs.YesNoAnswers = {false, false};
         const bool first = RunTopicQuiz(true);
@@ -267,7 +210,7 @@ private slots:
         const QString fixed = QStringLiteral("message: Lernverlauf: ") + TAnswerRecorder::FailureText(QString());
         QVERIFY2(messages.first().startsWith(fixed), qPrintable(messages.first()));
         QVERIFY2(messages.first().size() > fixed.size(), qPrintable(messages.first()));
-        QCOMPARE(QuestionTableHash(), before);
+        QCOMPARE(QuestionTableHash(DataFolder()), before);
     }
 
 private:
