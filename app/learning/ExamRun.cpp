@@ -114,23 +114,29 @@ bool TExamRun::EndEarly() {
 
 void TExamRun::ShowStatus(int position) {
     const int questions = static_cast<int>(FQuestions.size());
-    const QString progress = ExamProgressLine(FQuestions[position], position + 1, questions);
-    FWindows.Frage->Label12->setText(progress);
-    FWindows.Antwort->Label12->setText(progress);
-    FWindows.Frage->Label1->setText(RemainingTimeLine(RemainingSeconds()));
+    FProgress = ExamProgressLine(FQuestions[position], position + 1, questions);
+    FWindows.Frage->Label12->setText(FProgress);
+    ShowRemainingTime();
     FWindows.Frage->Label3->setText(AnsweredLine(FAnswered, questions));
     FWindows.Frage->Label11->setText(PassMarkLine(questions, FSettings.PassPercent));
 }
 
 void TExamRun::CheckTime() {
     if (RemainingSeconds() > 0) {
-        FWindows.Frage->Label1->setText(RemainingTimeLine(RemainingSeconds()));
+        ShowRemainingTime();
         return;
     }
     FTimedOut = true;
     FTimer->stop();
     if (FWindows.Antwort->isVisible()) FWindows.Antwort->done(2);
     if (FWindows.Frage->isVisible()) FWindows.Frage->done(2);
+}
+
+// The answer window has no free line: the time goes beside the progress.
+void TExamRun::ShowRemainingTime() {
+    const QString remaining = RemainingTimeLine(RemainingSeconds());
+    FWindows.Frage->Label1->setText(remaining);
+    FWindows.Antwort->Label12->setText(FProgress + QStringLiteral("   ") + remaining);
 }
 
 // Rounded up, so the display starts at the full limit and reads 00:00 only when the time is up.

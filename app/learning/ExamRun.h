@@ -5,9 +5,10 @@
 // flags of the visible rows, without a solution view; written answers show
 // the model answer in the answer window and the user judges them. While the
 // exam runs the question window shows the remaining time, the progress and
-// the pass mark in place of the running counts, keeps its wrong-answer box
-// hidden and empty, and offers no stepping back, so nothing tells whether
-// an answer was right. A timer checks the clock once a tick: when the time
+// the pass mark in place of the running counts (the answer window shows the
+// time beside its progress line), keeps its wrong-answer box hidden and
+// empty, and offers no stepping back, so nothing tells whether an answer
+// was right. A timer checks the clock once a tick: when the time
 // is up, the open question or answer window is closed and the exam ends.
 // "Abfrage abbrechen" asks whether to end the exam early. Questions not
 // answered (the current one at the time-out, all later ones, a number the
@@ -74,6 +75,7 @@ private:
     bool EndEarly();
     void ShowStatus(int position);
     void CheckTime();
+    void ShowRemainingTime();
     int RemainingSeconds() const;
     int SecondsUsed() const;
     void Tell(bool right);
@@ -85,6 +87,7 @@ private:
     QTimer* FTimer;
     QStringList FQuestions;
     TExamSettings FSettings;
+    QString FProgress;
     qint64 FStart = 0;
     bool FTimedOut = false;
     int FAnswered = 0;

@@ -337,12 +337,16 @@ private slots:
         TExamRun run(Questions(), {FrageForm, AntwortForm, MainForm}, &heard, [&now] { return now; }, 5);
         TModalScript script;
         QStringList shown;
+        QStringList layoutFaults;
         ExpectAnswer(script, QStringLiteral("1.01"), true);
         // Half a minute on: the display counts down; a minute on: time is up
         // while the window is open, and the exam closes it.
         auto timeRunsOut = [&](QDialog& window) {
             now += 30000;
             QTRY_COMPARE(FrageForm->Label1->text(), QStringLiteral("Verbleibende Zeit: 00:30"));
+            QCOMPARE(AntwortForm->Label12->text(),
+                     ExamProgressLine(second, 2, 3) + QStringLiteral("   Verbleibende Zeit: 00:30"));
+            layoutFaults << DrawnLayoutFaults(&window);
             now += 30000;
             QTRY_VERIFY(!window.isVisible());
             shown << window.windowTitle();
@@ -360,6 +364,7 @@ private slots:
         script.Run([&] { result = run.Run(list, settings, 7, ReadQuestionBlocks(Questions())); });
         QVERIFY(script.Done());
         QCOMPARE(script.Unexpected, QStringList());
+        QCOMPARE(layoutFaults, QStringList());
         QCOMPARE(shown, QStringList{second == QStringLiteral("2.02") ? QStringLiteral("Die Antwort") : QStringLiteral("Frage")});
         QVERIFY(result.TimedOut);
         QCOMPARE(result.SecondsUsed, 60);
