@@ -55,6 +55,34 @@ QDate DateOf(const ds::TField& field) {
     return QDate(parts.Year, parts.Month, parts.Day);
 }
 
+// Runs change while the table is this handle's alone, so a pack or an
+// emptying cannot pull the file from under another program that has it open
+// (the engine refuses them then).
+template <typename Change>
+void WhileExclusive(dbf::TTable& table, Change change) {
+    table.TryExclusive();
+    try {
+        change();
+    } catch (...) {
+        table.EndExclusive();
+        throw;
+    }
+    table.EndExclusive();
+}
+
+// Deletes the rows whose FRAGENR is one of numbers and packs them away.
+void DropRows(dbf::TTable& table, const QSet<QString>& numbers) {
+    WhileExclusive(table, [&] {
+        for (table.First(); !table.Eof();) {
+            if (numbers.contains(QString::fromStdString(table.FieldByName("FRAGENR").AsString())))
+                table.Delete();  // the cursor moves on to the next row
+            else
+                table.Next();
+        }
+        table.PackTable();
+    });
+}
+
 void SetDate(ds::TField& field, QDate date) { field.SetAsDateTime(*ds::TryEncodeDate(date.year(), date.month(), date.day())); }
 
 }  // namespace
@@ -123,4 +151,15 @@ std::vector<TQuestionState> TLearningStore::States() {
     std::vector<TQuestionState> states;
     for (FSummary->First(); !FSummary->Eof(); FSummary->Next()) states.push_back(CurrentState());
     return states;
+}
+
+void TLearningStore::Forget(const QSet<QString>& numbers) {
+    if (numbers.isEmpty()) return;
+    DropRows(*FHistory, numbers);
+    DropRows(*FSummary, numbers);
+}
+
+void TLearningStore::ForgetAll() {
+    WhileExclusive(*FHistory, [this] { FHistory->EmptyTable(); });
+    WhileExclusive(*FSummary, [this] { FSummary->EmptyTable(); });
 }

@@ -3,6 +3,7 @@
 // learning state moved on by the Leitner rules, the question table left as
 // it was, and a history that cannot be written, which is reported once and
 // never stops a quiz.
+#include "LearningFixtures.h"
 #include "TestSupport.h"
 
 #include "app/AntwortFUnit.h"
@@ -30,61 +31,6 @@
 
 namespace {
 
-ds::TDataSet& Questions() { return *FragenbearbeitenForm->Table1; }
-
-QString DataFolder() { return MainForm->GetProgramDir(false); }
-
-// A question with answers 1 and 2 (answer 1 right), or a written one when
-// multipleChoice is false.
-void AddQuestion(const char* kapitel, const char* nummer, bool multipleChoice) {
-    ds::TDataSet& t = Questions();
-    t.Append();
-    t.Fields()[0].SetAsString(kapitel);
-    t.Fields()[1].SetAsString(nummer);
-    t.Fields()[2].SetAsString(std::string("Frage ") + nummer);
-    t.Fields()[3].SetAsString("Antwort 1");
-    t.Fields()[4].SetAsBoolean(true);
-    if (multipleChoice) t.Fields()[5].SetAsString("Antwort 2");
-    t.Post();
-}
-
-void ClearQuestions() {
-    for (Questions().First(); !Questions().Eof();) Questions().Delete();
-}
-
-void RemoveLearningFiles() {
-    QDir folder(DataFolder());
-    for (const QString& name : folder.entryList({"verlauf.*", "lernstand.*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFileInfo info(folder.filePath(name));
-        if (info.isDir())
-            QDir(info.filePath()).removeRecursively();
-        else
-            QFile::remove(info.filePath());
-    }
-}
-
-QByteArray QuestionTableHash() {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const char* name : {"fragen.dbf", "fragen.dbt"}) {
-        QFile file(DataFolder() + QString::fromLatin1(name));
-        if (file.open(QIODevice::ReadOnly)) hash.addData(file.readAll());
-    }
-    return hash.result();
-}
-
-TModalScript::TAction Tick(int row) {
-    return [row](QDialog&) {
-        QTest::mouseClick(FrageForm->AnswerCheck(row), Qt::LeftButton, {}, QPoint(5, 8));
-        QTest::mouseClick(FrageForm->BitBtn1, Qt::LeftButton);
-    };
-}
-TModalScript::TAction Click(QPushButton* const* button) {
-    return [button](QDialog&) { QTest::mouseClick(*button, Qt::LeftButton); };
-}
-TModalScript::TAction CloseWith(int result) {
-    return [result](QDialog& window) { window.done(result); };
-}
-
 // A topic quiz over block 1 as set up by ThreeQuestionsInBlock1: 1.01 right,
 // 1.02 wrong (then its solution view), the written 1.03 judged as given.
 bool RunTopicQuiz(bool writtenRight) {
@@ -103,28 +49,6 @@ void ThreeQuestionsInBlock1() {
     AddQuestion("1", "1.02", true);
     AddQuestion("1", "1.03", false);
     AddQuestion("2", "2.01", true);  // another block: not asked, not recorded
-}
-
-struct THistoryRow {
-    QString Number;
-    QDate Date;
-    bool Right;
-    QString Mode;
-};
-
-std::vector<THistoryRow> HistoryRows() {
-    dbf::TTable table;
-    table.SetFilePath(DataFolder().toStdString());
-    table.SetTableName("verlauf.dbf");
-    table.Open();
-    std::vector<THistoryRow> rows;
-    for (table.First(); !table.Eof(); table.Next()) {
-        const ds::TDateParts d = ds::DecodeDate(table.FieldByName("DATUM").AsDateTime());
-        rows.push_back({QString::fromStdString(table.FieldByName("FRAGENR").AsString()), QDate(d.Year, d.Month, d.Day),
-                        table.FieldByName("RICHTIG").AsBoolean(),
-                        QString::fromStdString(table.FieldByName("MODUS").AsString())});
-    }
-    return rows;
 }
 
 }  // namespace
