@@ -12,9 +12,10 @@ namespace {
 // Column positions within the rows.
 constexpr int ChooseLeft = 0, ChooseWidth = 56;
 constexpr int TitleLeft = 60, TitleWidth = 420;
-constexpr int BarLeft = 488, BarWidth = 150;
-constexpr int NumberWidth = 52;
-constexpr int RightLeft = 644, WrongLeft = 700, DueLeft = 756;
+constexpr int BarLeft = 488, BarWidth = 100;
+constexpr int CountLeft = 592, CountWidth = 56;
+constexpr int NumberWidth = 48;
+constexpr int RightLeft = 652, WrongLeft = 704, DueLeft = 756;
 constexpr int RowsWidth = DueLeft + NumberWidth;
 constexpr int HeaderHeight = 18;
 
@@ -56,7 +57,10 @@ void TBlockProgressRows::CreateRow(int block) {
     row.Title = MakeLabel(this, BlockTitle(block), QRect(TitleLeft, top, TitleWidth, 17));
     row.Learned = new QProgressBar(this);
     row.Learned->setGeometry(BarLeft, top + 1, BarWidth, RowHeight - 4);
-    row.Learned->setAlignment(Qt::AlignCenter);
+    // The count stands beside the bar: text drawn across a bar's edge is hard to read.
+    row.Learned->setTextVisible(false);
+    row.Count = MakeLabel(this, QString(), QRect(CountLeft, top, CountWidth, 17));
+    row.Count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row.Right = NumberLabel(this, RightLeft, top);
     row.Wrong = NumberLabel(this, WrongLeft, top);
     row.Due = NumberLabel(this, DueLeft, top);
@@ -69,7 +73,7 @@ void TBlockProgressRows::Show(const std::vector<TBlockProgress>& blocks) {
         // A block without questions shows an empty bar rather than Qt's busy one.
         row.Learned->setRange(0, std::max(progress.Questions, 1));
         row.Learned->setValue(progress.Learned);
-        row.Learned->setFormat(QStringLiteral("%1 von %2").arg(progress.Learned).arg(progress.Questions));
+        row.Count->setText(QStringLiteral("%1 von %2").arg(progress.Learned).arg(progress.Questions));
         row.Right->setText(QString::number(progress.Right));
         row.Wrong->setText(QString::number(progress.Wrong));
         row.Due->setText(QString::number(progress.Due));

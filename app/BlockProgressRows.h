@@ -35,6 +35,7 @@ public:
     QCheckBox* ChooseBox(int block) const { return FRows[block - 1].Choose; }
     QLabel* TitleLabel(int block) const { return FRows[block - 1].Title; }
     QProgressBar* LearnedBar(int block) const { return FRows[block - 1].Learned; }
+    QLabel* CountLabel(int block) const { return FRows[block - 1].Count; }
     QLabel* RightLabel(int block) const { return FRows[block - 1].Right; }
     QLabel* WrongLabel(int block) const { return FRows[block - 1].Wrong; }
     QLabel* DueLabel(int block) const { return FRows[block - 1].Due; }
@@ -44,6 +45,7 @@ private:
         QCheckBox* Choose;
         QLabel* Title;
         QProgressBar* Learned;
+        QLabel* Count;
         QLabel* Right;
         QLabel* Wrong;
         QLabel* Due;

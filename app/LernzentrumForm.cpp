@@ -45,7 +45,7 @@ void TLernzentrumForm::CreateControls() {
     ReadinessBar = new QProgressBar(this);
     ReadinessBar->setGeometry(96, 400, 240, 17);
     ReadinessBar->setRange(0, 100);
-    ReadinessBar->setAlignment(Qt::AlignCenter);
+    ReadinessBar->setTextVisible(false);
     ReadinessLabel = MakeLabel(this, QString(), 344, 402);
     StoreErrorLabel = MakeLabel(this, QString(), 8, 422, TTextStyle::Red);
     StoreErrorLabel->setVisible(false);
@@ -103,8 +103,10 @@ void TLernzentrumForm::ShowStoreError(const QString& reason) {
 void TLernzentrumForm::ShowOverview() {
     Blocks->Show(FOverview.Blocks);
     ReadinessBar->setValue(FOverview.ReadinessPercent());
-    ReadinessBar->setFormat(QStringLiteral("%1 %").arg(FOverview.ReadinessPercent()));
-    ReadinessLabel->setText(QStringLiteral("%1 von %2 Fragen in Fach 3 bis 5").arg(FOverview.Learned).arg(FOverview.Questions));
+    ReadinessLabel->setText(QStringLiteral("%1 % (%2 von %3 Fragen in Fach 3 bis 5)")
+                                .arg(FOverview.ReadinessPercent())
+                                .arg(FOverview.Learned)
+                                .arg(FOverview.Questions));
     DueLabel->setText(QStringLiteral("Fragen heute fällig: %1").arg(FOverview.Due));
 }
 

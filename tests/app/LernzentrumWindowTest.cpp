@@ -61,7 +61,7 @@ TLernzentrumContext Context() {
 
 struct TRowText {
     int Block;
-    QString Bar;
+    QString Count;
     int Learned, Right, Wrong, Due;
 };
 
@@ -119,7 +119,7 @@ private slots:
 
         const TRowText rows[] = {{1, "1 von 5", 1, 4, 1, 2}, {2, "0 von 3", 0, 1, 0, 0}, {3, "0 von 0", 0, 0, 0, 0}};
         for (const TRowText& row : rows) {
-            QCOMPARE(form.Blocks->LearnedBar(row.Block)->text(), row.Bar);
+            QCOMPARE(form.Blocks->CountLabel(row.Block)->text(), row.Count);
             QCOMPARE(form.Blocks->LearnedBar(row.Block)->value(), row.Learned);
             QCOMPARE(form.Blocks->RightLabel(row.Block)->text(), QString::number(row.Right));
             QCOMPARE(form.Blocks->WrongLabel(row.Block)->text(), QString::number(row.Wrong));
@@ -129,8 +129,8 @@ private slots:
         QCOMPARE(form.Blocks->TitleLabel(7)->text(),
                  QStringLiteral("Nichtgewerbliches Herstellen und Bearbeiten von Schusswaffen und Munition"));
         // One of eight questions learned; the answers to 9.99 count nowhere.
-        QCOMPARE(form.ReadinessBar->text(), QStringLiteral("12 %"));
-        QCOMPARE(form.ReadinessLabel->text(), QStringLiteral("1 von 8 Fragen in Fach 3 bis 5"));
+        QCOMPARE(form.ReadinessBar->value(), 12);
+        QCOMPARE(form.ReadinessLabel->text(), QStringLiteral("12 % (1 von 8 Fragen in Fach 3 bis 5)"));
         QCOMPARE(form.DueLabel->text(), QStringLiteral("Fragen heute fällig: 2"));
         QVERIFY(form.StoreErrorLabel->isHidden());
         const QStringList faults = DrawnLayoutFaults(&form, {});
@@ -223,7 +223,7 @@ private slots:
             QCOMPARE(store.State(QStringLiteral("2.01"))->Box, 1);
             QCOMPARE(store.State(QStringLiteral("9.99"))->Wrong, 1);
         }
-        QCOMPARE(form.Blocks->LearnedBar(1)->text(), QStringLiteral("0 von 5"));
+        QCOMPARE(form.Blocks->CountLabel(1)->text(), QStringLiteral("0 von 5"));
         QCOMPARE(form.Blocks->RightLabel(1)->text(), QStringLiteral("0"));
         QCOMPARE(form.Blocks->RightLabel(2)->text(), QStringLiteral("1"));
 
@@ -254,8 +254,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.StoreErrorLabel->isVisible());
         QVERIFY(form.StoreErrorLabel->text().startsWith(QStringLiteral("Der Lernstand kann nicht gelesen werden: ")));
-        QCOMPARE(form.Blocks->LearnedBar(1)->text(), QStringLiteral("0 von 5"));
-        QCOMPARE(form.ReadinessLabel->text(), QStringLiteral("0 von 8 Fragen in Fach 3 bis 5"));
+        QCOMPARE(form.Blocks->CountLabel(1)->text(), QStringLiteral("0 von 5"));
+        QCOMPARE(form.ReadinessLabel->text(), QStringLiteral("0 % (0 von 8 Fragen in Fach 3 bis 5)"));
         const QStringList faults = DrawnLayoutFaults(&form, {});
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
