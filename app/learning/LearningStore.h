@@ -69,7 +69,8 @@ public:
     // Starting over: drops the history rows and the states of the given
     // question numbers, or of every question, and packs the tables so the
     // dropped rows leave the files. Needs the tables to itself for the time
-    // of the pack; throws the engine's error when another program has them.
+    // of the change, and throws before changing anything when another
+    // program (or another store) has them open.
     void Forget(const QSet<QString>& numbers);
     void ForgetAll();
 
