@@ -3,6 +3,7 @@
 #include "app/FrageFUnit.h"
 #include "app/FragenbeabeitenFUnit.h"
 #include "app/MainUnit.h"
+#include "app/learning/AnswerRecorder.h"
 #include "dataset/DateTimeUtils.h"
 #include "dbf/table.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRadioButton>
 
 ds::TDataSet& Questions() { return *FragenbearbeitenForm->Table1; }
 
@@ -52,6 +54,14 @@ QByteArray QuestionTableHash() {
         if (file.open(QIODevice::ReadOnly)) hash.addData(file.readAll());
     }
     return hash.result();
+}
+
+void StartFromScratch() {
+    ClearQuestions();
+    RemoveLearningFiles();
+    TAnswerRecorder::ForgetShownFailure();
+    MainForm->ZufallCheck->setChecked(false);
+    MainForm->RadioButton2->setChecked(true);
 }
 
 TModalScript::TAction Tick(int row) {

@@ -29,6 +29,10 @@ void RemoveLearningFiles();
 // A hash over fragen.dbf and fragen.dbt, to show they were left as they were.
 QByteArray QuestionTableHash();
 
+// Before each learning test: no questions, no learning files, recording
+// failures shown again, and quizzes in list order over every kind of question.
+void StartFromScratch();
+
 // Quiz-window steps: tick answer row and answer; click a button; close with a result.
 TModalScript::TAction Tick(int row);
 TModalScript::TAction Click(QPushButton* const* button);

@@ -63,14 +63,7 @@ private slots:
         QVERIFY(Questions().Active());
     }
 
-    void init() {
-        ClearQuestions();
-        RemoveLearningFiles();
-        TAnswerRecorder::ForgetShownFailure();
-        // In list order, every kind of question.
-        MainForm->ZufallCheck->setChecked(false);
-        MainForm->RadioButton2->setChecked(true);
-    }
+    void init() { StartFromScratch(); }
 
     void cleanupTestCase() { FGerman.reset(); }
 

@@ -73,13 +73,7 @@ class LernzentrumWindowTest : public QObject {
 private slots:
     void initTestCase() { QVERIFY(StartTrainer()); }
 
-    void init() {
-        ClearQuestions();
-        RemoveLearningFiles();
-        TAnswerRecorder::ForgetShownFailure();
-        MainForm->ZufallCheck->setChecked(false);
-        MainForm->RadioButton2->setChecked(true);
-    }
+    void init() { StartFromScratch(); }
 
     void mainWindowOpensTheCentreFromItsLastButton() {
         QPushButton* button = MainForm->LernzentrumBtn;
