@@ -8,6 +8,7 @@
 #include "app/Export.h"
 #include "app/FrageFUnit.h"
 #include "app/FragenbeabeitenFUnit.h"
+#include "app/LernzentrumForm.h"
 #include "app/ListFile.h"
 #include "app/QuestionTable.h"
 #include "app/QuizRun.h"
@@ -146,6 +147,9 @@ void TMainForm::CreateControls() {
     PressedByEnterWhenFocused(BitBtn6);
     BitBtn6->setVisible(false);
 
+    LernzentrumBtn = Place(new QPushButton(QStringLiteral("Lernzentrum..."), this), 536, 144, 99, 25);
+    PressedByEnterWhenFocused(LernzentrumBtn);
+
     const TFileDialogOptions listFiles{QStringLiteral("lis"), QStringLiteral("Fehler Listen (*.lis)|*.lis"), {}};
     OpenDialog1.Options = listFiles;
     SaveDialog1.Options = listFiles;
@@ -153,7 +157,8 @@ void TMainForm::CreateControls() {
 
 void TMainForm::SetTabOrder() {
     QWidget* order[] = {ComboBox1, BitBtn1,      BitBtn2,      EditBtn,     ZufallCheck, Memo1,
-                        BitBtn3,   BitBtn4,      RadioButton2, RadioButton3, RadioButton4, BitBtn6};
+                        BitBtn3,   BitBtn4,      RadioButton2, RadioButton3, RadioButton4, BitBtn6,
+                        LernzentrumBtn};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
@@ -165,6 +170,7 @@ void TMainForm::ConnectHandlers() {
     connect(BitBtn4, &QPushButton::clicked, this, &TMainForm::BiBtn4Click);
     connect(BitBtn5, &QPushButton::clicked, this, &TMainForm::BitBtn5Click);
     connect(BitBtn6, &QPushButton::clicked, this, &TMainForm::BitBtn6Click);
+    connect(LernzentrumBtn, &QPushButton::clicked, this, &TMainForm::LernzentrumBtnClick);
 }
 
 // The stored properties and tests find the controls by these names.
@@ -174,7 +180,8 @@ void TMainForm::NameControls() {
         {BitBtn2, "BitBtn2"}, {EditBtn, "EditBtn"},           {ZufallCheck, "ZufallCheck"},
         {Label2, "Label2"},   {Memo1, "Memo1"},               {BitBtn3, "BitBtn3"},
         {BitBtn4, "BitBtn4"}, {BitBtn5, "BitBtn5"},           {RadioButton2, "RadioButton2"},
-        {RadioButton3, "RadioButton3"}, {RadioButton4, "RadioButton4"}, {BitBtn6, "BitBtn6"}};
+        {RadioButton3, "RadioButton3"}, {RadioButton4, "RadioButton4"}, {BitBtn6, "BitBtn6"},
+        {LernzentrumBtn, "LernzentrumBtn"}};
     for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }
 
@@ -275,6 +282,15 @@ void TMainForm::BitBtn5Click() {
 // The unit goes beside the program, not into the data folder.
 void TMainForm::BitBtn6Click() {
     WriteSourceUnit(QuestionTable(), QString::fromStdString(dbf::platform::ExecutableFolder()));
+}
+
+void TMainForm::LernzentrumBtnClick() {
+    TLernzentrumContext context;
+    context.Questions = &QuestionTable();
+    context.DataFolder = GetProgramDir(true);
+    context.Practise = [this](QStringList& list) { Abfragen(list, TQuizMode::Practice); };
+    TLernzentrumForm form(std::move(context), this);
+    form.exec();
 }
 
 // The program ends with this window: a change left unposted in the editor is

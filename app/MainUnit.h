@@ -1,6 +1,7 @@
 // TMainForm: the trainer's main window and hub. From here the user picks a
 // topic block, a typed list or a saved list file and starts a quiz, opens the
-// question editor, and (through a hidden button) exports the question table.
+// question editor, opens the learning centre, and (through a hidden button)
+// exports the question table.
 // It also knows where the per-user data folder is (GetProgramDir).
 //
 // The controls keep the names of the window layout so that handlers and
@@ -64,6 +65,8 @@ public:
     QRadioButton* RadioButton3;
     QRadioButton* RadioButton4;
     QPushButton* BitBtn6;
+    // Opens the learning centre (progress, practice of due questions, exam simulation).
+    QPushButton* LernzentrumBtn;
 
     TOpenDialog OpenDialog1;
     TSaveDialog SaveDialog1;
@@ -78,6 +81,7 @@ public slots:
     void BiBtn4Click();
     void BitBtn5Click();
     void BitBtn6Click();
+    void LernzentrumBtnClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

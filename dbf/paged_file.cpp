@@ -132,6 +132,9 @@ void TPagedFile::OpenFile() {
         throw;
     }
     FCachedSize = FStream->Size();
+    // Another handle may have changed the file while this one had it
+    // closed (a reopen for exclusive access, or back): count afresh.
+    FNeedRecalc = true;
     FNeedLocks = IsSharedAccess();
     FActive = true;
     ++FChangeCount;

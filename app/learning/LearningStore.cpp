@@ -6,6 +6,7 @@
 #include "dbf/table.h"
 
 #include <array>
+#include <stdexcept>
 
 namespace {
 
@@ -27,6 +28,48 @@ void AddSummaryFieldDefs(ds::TFieldDefs& defs) {
     defs.Add("RICHTIG", ds::ftInteger, 0);
     defs.Add("FALSCH", ds::ftInteger, 0);
     defs.Add("ZULETZT", ds::ftDate, 0);
+}
+
+// Runs change with the table this handle's alone when no other program has
+// it open, else shared: a walk is then only slower, while a pack or an
+// emptying is refused by the engine, so it never pulls the file from under
+// another program.
+template <typename Change>
+void WhileExclusive(dbf::TTable& table, Change change) {
+    table.TryExclusive();
+    try {
+        change();
+    } catch (...) {
+        table.EndExclusive();
+        throw;
+    }
+    table.EndExclusive();
+}
+
+// Runs change with both tables this store's alone, or throws before
+// changing anything: dropping rows in one table and then failing to pack
+// them, or emptying one table but not the other, would leave a half reset.
+template <typename Change>
+void WithBothExclusive(dbf::TTable& history, dbf::TTable& summary, Change change) {
+    WhileExclusive(history, [&] {
+        WhileExclusive(summary, [&] {
+            if (!history.Exclusive() || !summary.Exclusive())
+                throw std::runtime_error("Der Lernstand ist in einem anderen Programm geöffnet. Schließen Sie es und "
+                                         "versuchen Sie es noch einmal.");
+            change();
+        });
+    });
+}
+
+// Deletes the rows whose FRAGENR is one of numbers and packs them away.
+void DropRows(dbf::TTable& table, const QSet<QString>& numbers) {
+    for (table.First(); !table.Eof();) {
+        if (numbers.contains(QString::fromStdString(table.FieldByName("FRAGENR").AsString())))
+            table.Delete();  // the cursor moves on to the next row
+        else
+            table.Next();
+    }
+    table.PackTable();
 }
 
 }  // namespace
@@ -93,6 +136,27 @@ std::optional<TQuestionState> TLearningStore::State(const QString& number) {
 
 std::vector<TQuestionState> TLearningStore::States() {
     std::vector<TQuestionState> states;
-    for (FSummary->First(); !FSummary->Eof(); FSummary->Next()) states.push_back(CurrentState());
+    // A shared walk reads every node and record afresh, in case another
+    // program changes them; with the table to itself for the walk, the
+    // engine may keep what it read. When another program has it open, the
+    // walk stays shared.
+    WhileExclusive(*FSummary, [&] {
+        for (FSummary->First(); !FSummary->Eof(); FSummary->Next()) states.push_back(CurrentState());
+    });
     return states;
+}
+
+void TLearningStore::Forget(const QSet<QString>& numbers) {
+    if (numbers.isEmpty()) return;
+    WithBothExclusive(*FHistory, *FSummary, [&] {
+        DropRows(*FHistory, numbers);
+        DropRows(*FSummary, numbers);
+    });
+}
+
+void TLearningStore::ForgetAll() {
+    WithBothExclusive(*FHistory, *FSummary, [this] {
+        FHistory->EmptyTable();
+        FSummary->EmptyTable();
+    });
 }

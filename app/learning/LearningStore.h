@@ -12,13 +12,15 @@
 // ever appended to.
 //
 // Contract: the constructor opens (or creates) both tables and throws when
-// either cannot be opened; Record and the queries throw the engine's errors.
+// either cannot be opened; Record, the queries and Forget throw the engine's
+// errors.
 // Question numbers are kept as recorded, whether or not the question table
 // still has them. The question table is never touched.
 #pragma once
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -63,6 +65,14 @@ public:
     // Every recorded question's state in question-number order, read from the
     // summary table along its tag.
     std::vector<TQuestionState> States();
+
+    // Starting over: drops the history rows and the states of the given
+    // question numbers, or of every question, and packs the tables so the
+    // dropped rows leave the files. Needs the tables to itself for the time
+    // of the change, and throws before changing anything when another
+    // program (or another store) has them open.
+    void Forget(const QSet<QString>& numbers);
+    void ForgetAll();
 
 private:
     void AppendHistory(const QString& number, bool right, TQuizMode mode, const QDateTime& when);

@@ -3,7 +3,7 @@
 // right, all-or-nothing judging, the time running out in the question or
 // the answer window, ending early, the result window and what it saves, the
 // answer and exam histories, and the quiz windows left as they were.
-#include "QuizScript.h"
+#include "LearningFixtures.h"
 #include "TestSupport.h"
 
 #include "DrawnLayout.h"
@@ -37,13 +37,9 @@
 
 namespace {
 
-ds::TDataSet& Questions() { return *FragenbearbeitenForm->Table1; }
-
-QString DataFolder() { return MainForm->GetProgramDir(true); }
-
 // A multiple-choice question with an answer text on each flagged row
 // given, or a written one when flags is empty.
-void AddQuestion(const char* kapitel, const char* nummer, std::vector<bool> flags, int answers = 3) {
+void AddExamQuestion(const char* kapitel, const char* nummer, std::vector<bool> flags, int answers = 3) {
     ds::TDataSet& t = Questions();
     t.Append();
     t.Fields()[0].SetAsString(kapitel);
@@ -60,23 +56,19 @@ void AddQuestion(const char* kapitel, const char* nummer, std::vector<bool> flag
     t.Post();
 }
 
-void ClearQuestions() {
-    for (Questions().First(); !Questions().Eof();) Questions().Delete();
-}
-
 // A question of no block, whose posting the editor answers with a warning.
 void AddUnblockedQuestion() {
     const TScriptedDialogs warningSeen;
-    AddQuestion("", "9.99", {true, false});
+    AddExamQuestion("", "9.99", {true, false});
 }
 
 // Five questions in blocks 1 to 3, one written, and one of no block.
 void FiveQuestions() {
-    AddQuestion("1", "1.01", {true, false, true});
-    AddQuestion("1", "1.02", {false, true, false});
-    AddQuestion("2", "2.01", {true, true, false});
-    AddQuestion("2", "2.02", {});
-    AddQuestion("3", "3.01", {false, false, true});
+    AddExamQuestion("1", "1.01", {true, false, true});
+    AddExamQuestion("1", "1.02", {false, true, false});
+    AddExamQuestion("2", "2.01", {true, true, false});
+    AddExamQuestion("2", "2.02", {});
+    AddExamQuestion("3", "3.01", {false, false, true});
     AddUnblockedQuestion();
 }
 
@@ -129,8 +121,7 @@ private slots:
     }
 
     void init() {
-        ClearQuestions();
-        RemoveFromFolder(DataFolder(), {"verlauf.*", "lernstand.*", "pruefungen.*", "*.lis"});
+        StartFromScratch();
         QFile::remove(TFormPlacement::StoreFileName());
     }
 
@@ -152,8 +143,9 @@ private slots:
         QFETCH(QString, verdict);
         QFETCH(QString, score);
         FiveQuestions();
-        const QByteArray before = QuestionTableHash(DataFolder());
-        const QString listFile = DataFolder() + QStringLiteral("pruefung.lis");
+        const QByteArray before = QuestionTableHash();
+        const QTemporaryDir listFolder;
+        const QString listFile = listFolder.filePath(QStringLiteral("pruefung.lis"));
         const quint32 seed = 2026;
         // Ten asked, five in the table: all five, in the seed's order.
         const QStringList drawn = DrawExamQuestions(ReadQuestionBlocks(Questions()), 10, seed);
@@ -265,7 +257,7 @@ private slots:
         QCOMPARE(dialogs.Shown, QStringList{QStringLiteral("save: lis Fehler Listen (*.lis)|*.lis")});
         QCOMPARE(LoadListFile(listFile), expectedWrong);
 
-        const std::vector<THistoryRow> rows = AnswerHistory(DataFolder());
+        const std::vector<THistoryRow> rows = HistoryRows();
         QCOMPARE(int(rows.size()), 5);
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(rows[size_t(i)].Number, drawn[i]);
@@ -285,7 +277,7 @@ private slots:
         QCOMPARE(remembered.Questions, 10);
         QCOMPARE(remembered.Minutes, 70);
         QCOMPARE(remembered.PassPercent, passPercent);
-        QCOMPARE(QuestionTableHash(DataFolder()), before);
+        QCOMPARE(QuestionTableHash(), before);
         // The quiz finds its windows as before.
         QVERIFY(FrageForm->BitBtn4->isVisibleTo(FrageForm));
         QVERIFY(FrageForm->FalscheMemo->isVisibleTo(FrageForm));
@@ -308,7 +300,7 @@ private slots:
     void multipleChoiceIsJudgedAllOrNothing() {
         QFETCH(QList<int>, ticks);
         QFETCH(bool, right);
-        AddQuestion("1", "1.01", {true, false, true, true}, 3);
+        AddExamQuestion("1", "1.01", {true, false, true, true}, 3);
         THeardAnswers heard;
         TExamRun run(Questions(), {FrageForm, AntwortForm, MainForm}, &heard);
         TModalScript script;
@@ -407,7 +399,7 @@ private slots:
     }
 
     void aResultThatCannotBeStoredIsShownOnceAndTheResultStillComes() {
-        AddQuestion("4", "4.01", {true, false});
+        AddExamQuestion("4", "4.01", {true, false});
         QVERIFY(QDir().mkpath(DataFolder() + TExamHistory::FileName()));
         TScriptedDialogs dialogs;
         TModalScript script;
@@ -438,7 +430,7 @@ private slots:
         QVERIFY(!taken);
         QCOMPARE(dialogs.Shown, QStringList{QStringLiteral("message: Prüfung simulieren: ") + NoExamQuestionsText()});
 
-        AddQuestion("5", "5.01", {true, false});
+        AddExamQuestion("5", "5.01", {true, false});
         dialogs.Shown.clear();
         bool stayed = false;
         script.ExpectTitled(QStringLiteral("Prüfung simulieren"), [&](QDialog& window) {

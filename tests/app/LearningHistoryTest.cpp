@@ -3,7 +3,7 @@
 // learning state moved on by the Leitner rules, the question table left as
 // it was, and a history that cannot be written, which is reported once and
 // never stops a quiz.
-#include "QuizScript.h"
+#include "LearningFixtures.h"
 #include "TestSupport.h"
 
 #include "app/AntwortFUnit.h"
@@ -13,10 +13,13 @@
 #include "app/MainUnit.h"
 #include "app/learning/AnswerRecorder.h"
 #include "app/learning/LearningStore.h"
+#include "dataset/DateTimeUtils.h"
 #include "dbf/platform/text.h"
+#include "dbf/table.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -28,35 +31,13 @@
 
 namespace {
 
-ds::TDataSet& Questions() { return *FragenbearbeitenForm->Table1; }
-
-QString DataFolder() { return MainForm->GetProgramDir(false); }
-
-// A question with answers 1 and 2 (answer 1 right), or a written one when
-// multipleChoice is false.
-void AddQuestion(const char* kapitel, const char* nummer, bool multipleChoice) {
-    ds::TDataSet& t = Questions();
-    t.Append();
-    t.Fields()[0].SetAsString(kapitel);
-    t.Fields()[1].SetAsString(nummer);
-    t.Fields()[2].SetAsString(std::string("Frage ") + nummer);
-    t.Fields()[3].SetAsString("Antwort 1");
-    t.Fields()[4].SetAsBoolean(true);
-    if (multipleChoice) t.Fields()[5].SetAsString("Antwort 2");
-    t.Post();
-}
-
-void ClearQuestions() {
-    for (Questions().First(); !Questions().Eof();) Questions().Delete();
-}
-
 // A topic quiz over block 1 as set up by ThreeQuestionsInBlock1: 1.01 right,
 // 1.02 wrong (then its solution view), the written 1.03 judged as given.
 bool RunTopicQuiz(bool writtenRight) {
     MainForm->ComboBox1->setCurrentIndex(0);
     TModalScript script;
-    script.Expect(FrageForm, Tick({1}));
-    script.Expect(FrageForm, Tick({2})).Expect(FrageForm, Click(&FrageForm->BitBtn3));
+    script.Expect(FrageForm, Tick(1));
+    script.Expect(FrageForm, Tick(2)).Expect(FrageForm, Click(&FrageForm->BitBtn3));
     script.Expect(FrageForm, Click(&FrageForm->BitBtn1)).Expect(AntwortForm, CloseWith(writtenRight ? 1 : 2));
     script.Expect(AuswertungForm, CloseWith(1));
     script.Run([] { QTest::mouseClick(MainForm->BitBtn1, Qt::LeftButton); });
@@ -82,20 +63,13 @@ private slots:
         QVERIFY(Questions().Active());
     }
 
-    void init() {
-        ClearQuestions();
-        RemoveFromFolder(DataFolder(), {"verlauf.*", "lernstand.*"});
-        TAnswerRecorder::ForgetShownFailure();
-        // In list order, every kind of question.
-        MainForm->ZufallCheck->setChecked(false);
-        MainForm->RadioButton2->setChecked(true);
-    }
+    void init() { StartFromScratch(); }
 
     void cleanupTestCase() { FGerman.reset(); }
 
     void topicQuizRecordsEveryJudgedAnswerAndItsLearningState() {
         ThreeQuestionsInBlock1();
-        const QByteArray before = QuestionTableHash(DataFolder());
+        const QByteArray before = QuestionTableHash();
         TScriptedDialogs dialogs;
         dialogs.YesNoAnswers = {false};  // the wrong answers are not saved
         QVERIFY(RunTopicQuiz(true));
@@ -103,7 +77,7 @@ private slots:
         QCOMPARE(AuswertungForm->Label3->text(), QStringLiteral("Falsche Antworten: 1"));
 
         const QDate today = QDate::currentDate();
-        std::vector<THistoryRow> rows = AnswerHistory(DataFolder());
+        std::vector<THistoryRow> rows = HistoryRows();
         QCOMPARE(int(rows.size()), 3);
         const THistoryRow expected[] = {{"1.01", today, true, "THEMA"}, {"1.02", today, false, "THEMA"},
                                         {"1.03", today, true, "THEMA"}};
@@ -117,7 +91,7 @@ private slots:
         // A second round: 1.01 right again climbs to box 2, the written 1.03 now wrong falls to box 0.
         dialogs.YesNoAnswers = {false};
         QVERIFY(RunTopicQuiz(false));
-        QCOMPARE(int(AnswerHistory(DataFolder()).size()), 6);
+        QCOMPARE(int(HistoryRows().size()), 6);
         TLearningStore store(DataFolder());
         struct TExpected {
             const char* Number;
@@ -136,7 +110,7 @@ private slots:
         QVERIFY(!store.State(QStringLiteral("2.01")).has_value());
         QCOMPARE(int(store.States().size()), 3);
         QVERIFY(dialogs.Shown.filter(QStringLiteral("Lernverlauf")).isEmpty());
-        QCOMPARE(QuestionTableHash(DataFolder()), before);
+        QCOMPARE(QuestionTableHash(), before);
     }
 
     void typedAndLoadedListsRecordTheirModes() {
@@ -145,11 +119,11 @@ private slots:
         for (TQuizMode mode : {TQuizMode::List, TQuizMode::WrongAnswers}) {
             QStringList list{QStringLiteral("1.01")};
             TModalScript script;
-            script.Expect(FrageForm, Tick({1})).Expect(AuswertungForm, CloseWith(1));
+            script.Expect(FrageForm, Tick(1)).Expect(AuswertungForm, CloseWith(1));
             script.Run([&] { MainForm->Abfragen(list, mode); });
             QVERIFY(script.Done());
         }
-        const std::vector<THistoryRow> rows = AnswerHistory(DataFolder());
+        const std::vector<THistoryRow> rows = HistoryRows();
         QCOMPARE(int(rows.size()), 2);
         QCOMPARE(rows[0].Mode, QStringLiteral("LISTE"));
         QCOMPARE(rows[1].Mode, QStringLiteral("FEHLER"));
@@ -163,11 +137,11 @@ private slots:
         TScriptedDialogs dialogs;
         QStringList list{QStringLiteral("1.01"), QStringLiteral("1.02"), QStringLiteral("1.03")};
         TModalScript script;
-        script.Expect(FrageForm, Tick({1})).Expect(FrageForm, CloseWith(2)).Expect(AuswertungForm, CloseWith(1));
+        script.Expect(FrageForm, Tick(1)).Expect(FrageForm, CloseWith(2)).Expect(AuswertungForm, CloseWith(1));
         script.Run([&] { MainForm->Abfragen(list, TQuizMode::Practice); });
         QVERIFY(script.Done());
         QVERIFY(script.Unexpected.isEmpty());
-        const std::vector<THistoryRow> rows = AnswerHistory(DataFolder());
+        const std::vector<THistoryRow> rows = HistoryRows();
         QCOMPARE(int(rows.size()), 1);
         QCOMPARE(rows[0].Number, QStringLiteral("1.01"));
         QCOMPARE(rows[0].Mode, QStringLiteral("UEBEN"));
@@ -194,7 +168,7 @@ private slots:
             if (geteuid() == 0) QSKIP("root writes into a read-only folder");
             QVERIFY(QFile::setPermissions(DataFolder(), QFile::ReadOwner | QFile::ExeOwner));
         }
-        const QByteArray before = QuestionTableHash(DataFolder());
+        const QByteArray before = QuestionTableHash();
         TScriptedDialogs dialogs;
         dialogs.YesNoAnswers = {false, false};
         const bool first = RunTopicQuiz(true);
@@ -210,7 +184,7 @@ private slots:
         const QString fixed = QStringLiteral("message: Lernverlauf: ") + TAnswerRecorder::FailureText(QString());
         QVERIFY2(messages.first().startsWith(fixed), qPrintable(messages.first()));
         QVERIFY2(messages.first().size() > fixed.size(), qPrintable(messages.first()));
-        QCOMPARE(QuestionTableHash(DataFolder()), before);
+        QCOMPARE(QuestionTableHash(), before);
     }
 
 private:

@@ -66,6 +66,37 @@ private slots:
         QCOMPARE(order, (QStringList{"1.01", "10.02", "3.01"}));
     }
 
+    // The store reads alone when it can; beside another handle it reads
+    // shared and sees that handle's answers, and refuses to start over
+    // without touching a row.
+    void anotherHandleIsSeenAndBlocksStartingOver() {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QDateTime when(QDate(2026, 3, 31), QTime(20, 0));
+        TLearningStore first(folder);
+        first.Record(QStringLiteral("1.01"), true, TQuizMode::Topic, when);
+        QCOMPARE(first.States().size(), size_t(1));
+        {
+            TLearningStore second(folder);
+            second.Record(QStringLiteral("2.01"), false, TQuizMode::Topic, when);
+            QStringList numbers;
+            for (const TQuestionState& state : first.States()) numbers << state.Number;
+            QCOMPARE(numbers, (QStringList{"1.01", "2.01"}));
+
+            QVERIFY_THROWS_EXCEPTION(std::exception, first.Forget({QStringLiteral("1.01")}));
+            QVERIFY_THROWS_EXCEPTION(std::exception, first.ForgetAll());
+            QCOMPARE(second.States().size(), size_t(2));
+            QCOMPARE(HistoryNumbers(folder), (QStringList{"1.01", "2.01"}));
+        }
+        first.Forget({QStringLiteral("1.01")});
+        QCOMPARE(HistoryNumbers(folder), QStringList{"2.01"});
+        QVERIFY(!first.State(QStringLiteral("1.01")).has_value());
+        QCOMPARE(first.State(QStringLiteral("2.01"))->Wrong, 1);
+        // A number answered again after starting over begins in box 0 again.
+        first.Record(QStringLiteral("1.01"), true, TQuizMode::Topic, when);
+        QCOMPARE(first.State(QStringLiteral("1.01"))->Right, 1);
+    }
+
     void everyModeHasItsName() {
         QCOMPARE(QuizModeName(TQuizMode::Topic), QStringLiteral("THEMA"));
         QCOMPARE(QuizModeName(TQuizMode::List), QStringLiteral("LISTE"));

@@ -71,6 +71,7 @@ private slots:
         row("RadioButton3", f->RadioButton3, QStringLiteral("Nur Ankreuzfragen"), {344, 104, 233, 17});
         row("RadioButton4", f->RadioButton4, QStringLiteral("Nur Fragen mit ausformulierter Antwort"), {344, 120, 249, 17});
         row("BitBtn6", f->BitBtn6, QStringLiteral("Export to fragendat.PAS"), {440, 208, 153, 25});
+        row("LernzentrumBtn", f->LernzentrumBtn, QStringLiteral("Lernzentrum..."), {536, 144, 99, 25});
     }
 
     void controlsStandWhereDesigned() {

@@ -154,6 +154,28 @@ TEST_F(TableMaintenance, TryExclusiveStaysSharedWhileAnotherHandleIsOpen) {
     EXPECT_EQ(Walk(), (Names{"a"}));
 }
 
+// A failed try reopens the file shared; the handle must then still see what
+// another handle appended before it, and a later pack must keep those records.
+TEST_F(TableMaintenance, AFailedTryExclusiveStillSeesOthersRecordsAndPacksThem) {
+    CreateNames({"a"});
+    EXPECT_EQ(Walk(), (Names{"a"}));
+    {
+        TTable other;
+        other.SetTableName(TablePath());
+        other.Open();
+        other.AppendRecord({std::string("b")});
+        Table.TryExclusive();
+        EXPECT_FALSE(Table.Exclusive());
+        EXPECT_EQ(Walk(), (Names{"a", "b"}));
+        other.AppendRecord({std::string("c")});
+    }
+    Table.TryExclusive();
+    EXPECT_TRUE(Table.Exclusive());
+    Table.PackTable();
+    Table.EndExclusive();
+    EXPECT_EQ(Walk(), (Names{"a", "b", "c"}));
+}
+
 TEST_F(TableMaintenance, TableLockKeepsOthersFromEditing) {
     CreateNames({"a"});
     TTable other;

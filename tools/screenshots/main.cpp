@@ -3,8 +3,9 @@
 // The main window with a typed list, a quiz over questions of the sample
 // bank (a question with seven answers, its solution view, the answer window
 // of a written answer, the evaluation with its numbers) and the editor on
-// the filled table, and a simulated exam (its setup, a question asked
-// against the clock and its result). Run headless (QT_QPA_PLATFORM=offscreen); it works in a
+// the filled table, the learning centre after three weeks of quizzes, and a
+// simulated exam (its setup, a question asked against the clock and its
+// result). Run headless (QT_QPA_PLATFORM=offscreen); it works in a
 // data and settings folder of its own, and the README shows the images.
 #include "app/AntwortFUnit.h"
 #include "app/Application.h"
@@ -16,6 +17,8 @@
 #include "app/FrageFUnit.h"
 #include "app/FragenbeabeitenFUnit.h"
 #include "app/MainUnit.h"
+#include "app/QuestionTable.h"
+#include "app/learning/LearningStore.h"
 #include "dbf/platform/text.h"
 #include "tools/screenshots/SampleBank.h"
 
@@ -33,6 +36,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -197,6 +201,33 @@ void ShootExam(TRenderer& renderer) {
         answer);
 }
 
+// Three weeks of quizzes, more of them in the first blocks, so that the
+// learning centre shows a learner midway: bars, counts and due questions.
+void RecordPastQuizzes() {
+    TLearningStore store(MainForm->GetProgramDir(true));
+    std::mt19937 random(2026);
+    const QDate today = QDate::currentDate();
+    dbf::TTable& table = *FragenbearbeitenForm->Table1;
+    for (table.First(); !table.Eof(); table.Next()) {
+        const int block = TopicBlockOf(table.Fields()[0].AsString()).value_or(0);
+        const QString number = QString::fromStdString(table.Fields()[1].AsString());
+        const int quizzes = (18 - block) / 3;
+        for (int k = 0; k < quizzes; ++k) {
+            const QDate day = today.addDays(-21 + 4 * k + int(random() % 3));
+            const bool right = int(random() % 100) < 60 + 8 * k;
+            store.Record(number, right, TQuizMode::Topic, QDateTime(day, QTime(18, 30)));
+        }
+    }
+}
+
+void ShootLearningCentre(TRenderer& renderer) {
+    RecordPastQuizzes();
+    renderer.RunModal([] { MainForm->LernzentrumBtn->click(); }, {[&renderer](QDialog& window) {
+                                                                    renderer.Shoot(&window, "lernzentrum.png");
+                                                                    window.done(2);
+                                                                }});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,6 +260,7 @@ int main(int argc, char** argv) {
     ShootMainWindow(renderer);
     ShootQuiz(renderer);
     ShootEditor(renderer);
+    ShootLearningCentre(renderer);
     ShootExam(renderer);
     SetDialogs(nullptr);
     return renderer.Failed() ? 1 : 0;
