@@ -37,8 +37,9 @@
 
 namespace {
 
-// A multiple-choice question with an answer text on each flagged row
-// given, or a written one when flags is empty.
+// A multiple-choice question with texts on its first `answers` rows and the
+// flags given (a flag beyond them sits on a row without text), or a written
+// question when there are no flags.
 void AddExamQuestion(const char* kapitel, const char* nummer, std::vector<bool> flags, int answers = 3) {
     ds::TDataSet& t = Questions();
     t.Append();
