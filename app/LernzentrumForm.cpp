@@ -4,8 +4,10 @@
 #include "app/Dialogs.h"
 #include "app/FormControls.h"
 #include "app/learning/DuePractice.h"
+#include "app/learning/ExamHistory.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -51,7 +53,8 @@ void TLernzentrumForm::CreateControls() {
     StoreErrorLabel->setVisible(false);
 
     ExamsLabel = MakeLabel(this, QStringLiteral("Letzte Prüfungen:"), 8, LowerTop);
-    for (int i = 0; i < 5; ++i) ExamLines[i] = MakeLabel(this, QString(), QRect(8, LowerTop + 18 + i * 17, 460, 17));
+    for (int i = 0; i < ExamLineCount; ++i)
+        ExamLines[i] = MakeLabel(this, QString(), QRect(8, LowerTop + 18 + i * 17, 460, 17));
 
     DueLabel = MakeLabel(this, QString(), RightColumn, LowerTop);
     MakeLabel(this, QStringLiteral("Höchstens"), RightColumn, LowerTop + 25);
@@ -87,12 +90,15 @@ void TLernzentrumForm::Refresh() {
     FBlocks = ReadQuestionBlocks(*FContext.Questions);
     try {
         FOverview = ReadLearningOverview(FContext.DataFolder, FBlocks, today);
+        FExams = TExamHistory(FContext.DataFolder).Latest(ExamLineCount);
     } catch (const std::exception& e) {
         // The centre still shows the blocks' sizes, with nothing learned.
         FOverview = SummariseLearning({}, FBlocks, today);
+        FExams.clear();
         ShowStoreError(ReasonOf(e));
     }
     ShowOverview();
+    ShowExams();
 }
 
 void TLernzentrumForm::ShowStoreError(const QString& reason) {
@@ -108,6 +114,22 @@ void TLernzentrumForm::ShowOverview() {
                                 .arg(FOverview.Learned)
                                 .arg(FOverview.Questions));
     DueLabel->setText(QStringLiteral("Fragen heute fällig: %1").arg(FOverview.Due));
+}
+
+void TLernzentrumForm::ShowExams() {
+    for (int i = 0; i < ExamLineCount; ++i) {
+        if (i >= int(FExams.size())) {
+            ExamLines[i]->setText(i == 0 ? QStringLiteral("Noch keine Prüfung simuliert.") : QString());
+            continue;
+        }
+        const TExamResult& exam = FExams[size_t(i)];
+        ExamLines[i]->setText(QStringLiteral("%1 Uhr   %2 von %3 richtig (Grenze %4 %)   %5")
+                                  .arg(QLocale(QLocale::German).toString(exam.Started, QStringLiteral("dd.MM.yyyy HH:mm")))
+                                  .arg(exam.Right)
+                                  .arg(exam.Questions)
+                                  .arg(exam.PassPercent)
+                                  .arg(exam.Passed ? QStringLiteral("bestanden") : QStringLiteral("nicht bestanden")));
+    }
 }
 
 QString TLernzentrumForm::ChosenBlocksText() const { return BlockList(Blocks->ChosenBlocks()); }
@@ -129,7 +151,7 @@ void TLernzentrumForm::PractiseBtnClick() {
 }
 
 void TLernzentrumForm::ExamBtnClick() {
-    if (FContext.SimulateExam && FContext.SimulateExam()) Refresh();
+    if (FContext.SimulateExam && FContext.SimulateExam(this)) Refresh();
 }
 
 void TLernzentrumForm::ResetBtnClick() {
@@ -143,18 +165,27 @@ void TLernzentrumForm::ResetBtnClick() {
                   .arg(ChosenBlocksText());
     if (!Dialogs().AskOkCancel(this, text, QStringLiteral("Lernstand zurücksetzen"))) return;
     try {
-        TLearningStore store(FContext.DataFolder);
-        if (chosen.isEmpty()) {
-            store.ForgetAll();
-        } else {
-            QSet<QString> numbers;
-            for (auto it = FBlocks.cbegin(); it != FBlocks.cend(); ++it)
-                if (chosen.contains(it.value())) numbers.insert(it.key());
-            store.Forget(numbers);
-        }
+        if (chosen.isEmpty())
+            ForgetEverything();
+        else
+            ForgetBlocks(chosen);
     } catch (const std::exception& e) {
         Dialogs().ShowMessage(this, QStringLiteral("Der Lernstand konnte nicht zurückgesetzt werden.\n\n") + ReasonOf(e),
                               QStringLiteral("Lernzentrum"));
     }
     Refresh();
+}
+
+void TLernzentrumForm::ForgetBlocks(const QSet<int>& chosen) {
+    QSet<QString> numbers;
+    for (auto it = FBlocks.cbegin(); it != FBlocks.cend(); ++it)
+        if (chosen.contains(it.value())) numbers.insert(it.key());
+    TLearningStore(FContext.DataFolder).Forget(numbers);
+}
+
+// The answers first, then the exam list: should another program hold the
+// exam table, only the exam list is left, and the message says why.
+void TLernzentrumForm::ForgetEverything() {
+    TLearningStore(FContext.DataFolder).ForgetAll();
+    TExamHistory(FContext.DataFolder).Clear();
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "app/ModalForm.h"
+#include "app/learning/ExamScore.h"
 #include "app/learning/LearningOverview.h"
 
 #include <QDate>
@@ -36,8 +37,8 @@ struct TLernzentrumContext {
     QString DataFolder;  // ends with "/"
     // Runs a practice quiz over the list through the trainer's quiz.
     std::function<void(QStringList&)> Practise;
-    // Runs an exam simulation; true when one was taken.
-    std::function<bool()> SimulateExam;
+    // Runs an exam simulation over owner; true when one was taken.
+    std::function<bool(QWidget* owner)> SimulateExam;
     std::function<QDate()> Today = &QDate::currentDate;
 };
 
@@ -45,6 +46,9 @@ class TLernzentrumForm : public TModalForm {
     Q_OBJECT
 
 public:
+    // The exams the window lists, newest first.
+    static constexpr int ExamLineCount = 5;
+
     TLernzentrumForm(TLernzentrumContext context, QWidget* parent = nullptr);
 
     // Reads the question blocks and the store again and shows them.
@@ -55,7 +59,7 @@ public:
     QProgressBar* ReadinessBar;
     TLabel* StoreErrorLabel;
     TLabel* ExamsLabel;
-    QLabel* ExamLines[5];
+    QLabel* ExamLines[ExamLineCount];
     TLabel* DueLabel;
     QSpinBox* LimitBox;
     QPushButton* PractiseBtn;
@@ -76,10 +80,14 @@ protected:
 private:
     void CreateControls();
     void ShowOverview();
+    void ShowExams();
+    void ForgetBlocks(const QSet<int>& chosen);
+    void ForgetEverything();
     void ShowStoreError(const QString& reason);
     QString ChosenBlocksText() const;
 
     TLernzentrumContext FContext;
     TQuestionBlocks FBlocks;
     TLearningOverview FOverview;
+    std::vector<TExamResult> FExams;
 };

@@ -5,6 +5,7 @@
 #include "app/FormStyle.h"
 #include "app/AntwortFUnit.h"
 #include "app/AuswertungFUnit.h"
+#include "app/ExamSimulation.h"
 #include "app/Export.h"
 #include "app/FrageFUnit.h"
 #include "app/FragenbeabeitenFUnit.h"
@@ -289,6 +290,9 @@ void TMainForm::LernzentrumBtnClick() {
     context.Questions = &QuestionTable();
     context.DataFolder = GetProgramDir(true);
     context.Practise = [this](QStringList& list) { Abfragen(list, TQuizMode::Practice); };
+    context.SimulateExam = [this](QWidget* owner) {
+        return SimulateExam({owner, &QuestionTable(), GetProgramDir(true), FrageForm, AntwortForm, &SaveDialog1});
+    };
     TLernzentrumForm form(std::move(context), this);
     form.exec();
 }

@@ -39,6 +39,13 @@ std::vector<TExamResult> TExamHistory::Latest(int n) {
     return results;
 }
 
+void TExamHistory::Clear() {
+    WhileExclusive(*FTable, [this] {
+        RequireExclusive({FTable.get()});
+        FTable->EmptyTable();
+    });
+}
+
 TExamResult TExamHistory::Current() const {
     const dbf::TTable& t = *FTable;
     TExamResult result;

@@ -35,6 +35,9 @@ public:
     // The last n exams, newest first, with the stored fields filled (no
     // wrong-answer list, no block scores).
     std::vector<TExamResult> Latest(int n);
+    // Starting over: every row goes. Throws before changing anything when
+    // another program has the table open.
+    void Clear();
 
 private:
     TExamResult Current() const;

@@ -6,7 +6,7 @@
 #include "dbf/table.h"
 
 #include <array>
-#include <stdexcept>
+#include <functional>
 
 namespace {
 
@@ -30,32 +30,13 @@ void AddSummaryFieldDefs(ds::TFieldDefs& defs) {
     defs.Add("ZULETZT", ds::ftDate, 0);
 }
 
-// Runs change with the table this handle's alone when no other program has
-// it open, else shared: a walk is then only slower, while a pack or an
-// emptying is refused by the engine, so it never pulls the file from under
-// another program.
-template <typename Change>
-void WhileExclusive(dbf::TTable& table, Change change) {
-    table.TryExclusive();
-    try {
-        change();
-    } catch (...) {
-        table.EndExclusive();
-        throw;
-    }
-    table.EndExclusive();
-}
-
 // Runs change with both tables this store's alone, or throws before
 // changing anything: dropping rows in one table and then failing to pack
 // them, or emptying one table but not the other, would leave a half reset.
-template <typename Change>
-void WithBothExclusive(dbf::TTable& history, dbf::TTable& summary, Change change) {
+void WithBothExclusive(dbf::TTable& history, dbf::TTable& summary, const std::function<void()>& change) {
     WhileExclusive(history, [&] {
         WhileExclusive(summary, [&] {
-            if (!history.Exclusive() || !summary.Exclusive())
-                throw std::runtime_error("Der Lernstand ist in einem anderen Programm geöffnet. Schließen Sie es und "
-                                         "versuchen Sie es noch einmal.");
+            RequireExclusive({&history, &summary});
             change();
         });
     });

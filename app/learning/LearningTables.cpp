@@ -4,6 +4,8 @@
 #include "dbf/platform/files.h"
 #include "dbf/table.h"
 
+#include <stdexcept>
+
 std::unique_ptr<dbf::TTable> OpenOrCreateTable(const QString& folder, const QString& name,
                                                void (*addFieldDefs)(ds::TFieldDefs&), const char* tag) {
     auto table = std::make_unique<dbf::TTable>();
@@ -18,6 +20,24 @@ std::unique_ptr<dbf::TTable> OpenOrCreateTable(const QString& folder, const QStr
     if (fresh) table->AddIndex(tag, tag, 0);
     table->SetIndexName(tag);
     return table;
+}
+
+void WhileExclusive(dbf::TTable& table, const std::function<void()>& change) {
+    table.TryExclusive();
+    try {
+        change();
+    } catch (...) {
+        table.EndExclusive();
+        throw;
+    }
+    table.EndExclusive();
+}
+
+void RequireExclusive(std::initializer_list<const dbf::TTable*> tables) {
+    for (const dbf::TTable* table : tables)
+        if (!table->Exclusive())
+            throw std::runtime_error("Der Lernstand ist in einem anderen Programm geöffnet. Schließen Sie es und "
+                                     "versuchen Sie es noch einmal.");
 }
 
 ds::TVariant DateValue(QDate date) {

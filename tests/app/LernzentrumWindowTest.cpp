@@ -13,6 +13,7 @@
 #include "app/LernzentrumForm.h"
 #include "app/MainUnit.h"
 #include "app/learning/AnswerRecorder.h"
+#include "app/learning/ExamHistory.h"
 #include "app/learning/LearningStore.h"
 
 #include <QCheckBox>
@@ -49,6 +50,18 @@ void LearnerWithSomeProgress() {
     Answer(store, "2.01", true);
     Answer(store, "9.99", true);
     Answer(store, "9.99", false);
+}
+
+// An exam result started at the given day and hour.
+TExamResult Exam(QDate day, int hour, int right, bool passed) {
+    TExamResult exam;
+    exam.Started = QDateTime(day, QTime(hour, 5));
+    exam.Questions = 70;
+    exam.Right = right;
+    exam.PassPercent = 80;
+    exam.Passed = passed;
+    exam.SecondsUsed = 3000;
+    return exam;
 }
 
 TLernzentrumContext Context() {
@@ -234,6 +247,65 @@ private slots:
         TLearningStore store(DataFolder());
         Answer(store, "1.01", true);
         QCOMPARE(store.State(QStringLiteral("1.01"))->Box, 1);
+    }
+
+    void listsTheLastFiveExamsNewestFirst() {
+        AddQuestion("1", "1.01", true);
+        {
+            TLernzentrumForm form(Context());
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(form.ExamLines[0]->text(), QStringLiteral("Noch keine Prüfung simuliert."));
+            QVERIFY(form.ExamLines[1]->text().isEmpty());
+        }
+        {
+            TExamHistory exams(DataFolder());
+            for (int day = 1; day <= 6; ++day) exams.Add(Exam(QDate(2026, 11, day), 9 + day, 50 + day, 50 + day >= 56));
+        }
+        TLernzentrumForm form(Context());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.ExamLines[0]->text(),
+                 QStringLiteral("06.11.2026 15:05 Uhr   56 von 70 richtig (Grenze 80 %)   bestanden"));
+        QCOMPARE(form.ExamLines[1]->text(),
+                 QStringLiteral("05.11.2026 14:05 Uhr   55 von 70 richtig (Grenze 80 %)   nicht bestanden"));
+        QVERIFY(form.ExamLines[4]->text().startsWith(QStringLiteral("02.11.2026")));
+        const QStringList faults = DrawnLayoutFaults(&form, {});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // Starting over for everything clears the exam list as well.
+        TScriptedDialogs dialogs;
+        dialogs.YesNoAnswers = {true};
+        QTest::mouseClick(form.ResetBtn, Qt::LeftButton);
+        QCOMPARE(form.ExamLines[0]->text(), QStringLiteral("Noch keine Prüfung simuliert."));
+        QVERIFY(TExamHistory(DataFolder()).Latest(5).empty());
+    }
+
+    void theExamButtonOpensTheExamSetupOverTheCentre() {
+        AddQuestion("1", "1.01", true);
+        QString setupParent;
+        QStringList unexpected;
+        // The setup opens inside the centre's step, so a script of its own answers it.
+        TModalScript script;
+        script.ExpectTitled(QStringLiteral("Lernzentrum"), [&](QDialog& centre) {
+            auto* form = qobject_cast<TLernzentrumForm*>(&centre);
+            if (form == nullptr) return centre.done(2);
+            TModalScript setup;
+            setup.ExpectTitled(QStringLiteral("Prüfung simulieren"), [&setupParent](QDialog& window) {
+                setupParent = window.parentWidget() ? window.parentWidget()->windowTitle() : QString();
+                window.done(2);
+            });
+            setup.Run([form] { QTest::mouseClick(form->ExamBtn, Qt::LeftButton); });
+            unexpected << setup.Unexpected;
+            QTest::keyClick(&centre, Qt::Key_Escape);
+        });
+        script.Run([] { QTest::mouseClick(MainForm->LernzentrumBtn, Qt::LeftButton); });
+        QVERIFY(script.Done());
+        unexpected << script.Unexpected;
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char(' '))));
+        QCOMPARE(setupParent, QStringLiteral("Lernzentrum"));
+        // Cancelled before it began: no exam is kept.
+        QVERIFY(TExamHistory(DataFolder()).Latest(1).empty());
     }
 
     void aDamagedStoreIsSaidInTheWindowWhichStillOpens() {
