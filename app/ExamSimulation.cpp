@@ -53,7 +53,7 @@ bool SimulateExam(const TExamContext& context) {
 
     const QStringList drawn = DrawExamQuestions(blocks, settings.Questions, seed);
     TAnswerRecorder recorder(context.DataFolder, TQuizMode::Exam, context.Owner);
-    TExamRun run(*context.Questions, {context.Frage, context.Antwort, context.Owner}, &recorder);
+    TExamRun run(*context.Questions, {context.Frage, context.Antwort, context.Owner}, &recorder, context.Clock);
     const TExamResult result = run.Run(drawn, settings, seed, blocks);
     StoreResult(context, result);
 

@@ -10,6 +10,8 @@
 // settings file, the table) reach the caller.
 #pragma once
 
+#include "app/learning/ExamRun.h"
+
 #include <QString>
 
 class QWidget;
@@ -27,6 +29,8 @@ struct TExamContext {
     TFrageForm* Frage;
     TAntwortForm* Antwort;
     TSaveDialog* SaveDialog;  // the list-file dialog for the wrong answers
+    // The exam's clock; the screenshots let an exam take its time in an instant.
+    TExamRun::TClock Clock = &TExamRun::SteadyMilliseconds;
 };
 
 // Shows the setup, runs the exam, stores and shows the result; true when an exam was taken.

@@ -285,14 +285,17 @@ void TMainForm::BitBtn6Click() {
     WriteSourceUnit(QuestionTable(), QString::fromStdString(dbf::platform::ExecutableFolder()));
 }
 
+TExamContext TMainForm::ExamContext(QWidget* owner) {
+    return {owner, &QuestionTable(), GetProgramDir(true), FrageForm, AntwortForm, &SaveDialog1,
+            &TExamRun::SteadyMilliseconds};
+}
+
 void TMainForm::LernzentrumBtnClick() {
     TLernzentrumContext context;
     context.Questions = &QuestionTable();
     context.DataFolder = GetProgramDir(true);
     context.Practise = [this](QStringList& list) { Abfragen(list, TQuizMode::Practice); };
-    context.SimulateExam = [this](QWidget* owner) {
-        return SimulateExam({owner, &QuestionTable(), GetProgramDir(true), FrageForm, AntwortForm, &SaveDialog1});
-    };
+    context.SimulateExam = [this](QWidget* owner) { return SimulateExam(ExamContext(owner)); };
     TLernzentrumForm form(std::move(context), this);
     form.exec();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/Dialogs.h"
+#include "app/ExamSimulation.h"
 #include "app/ListFile.h"
 #include "app/learning/LearningStore.h"
 #include "app/placement/FormPlacement.h"
@@ -46,6 +47,10 @@ public:
     // One quiz run over the question list; returns after the evaluation. Its
     // answers go to the learning history under mode.
     void Abfragen(QStringList& str, TQuizMode mode = TQuizMode::List);
+
+    // What an exam simulation over owner needs: the question table, the data
+    // folder, the quiz windows and the list-file dialog.
+    TExamContext ExamContext(QWidget* owner);
 
     // The 18 entries of the chapter box: "Tb <n> ", a tab, the title.
     static QStringList ChapterEntries();

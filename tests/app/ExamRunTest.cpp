@@ -105,9 +105,7 @@ public:
     }
 };
 
-TExamContext Context() {
-    return {MainForm, &Questions(), DataFolder(), FrageForm, AntwortForm, &MainForm->SaveDialog1};
-}
+TExamContext Context() { return MainForm->ExamContext(MainForm); }
 
 }  // namespace
 

@@ -3,9 +3,9 @@
 // The main window with a typed list, a quiz over questions of the sample
 // bank (a question with seven answers, its solution view, the answer window
 // of a written answer, the evaluation with its numbers) and the editor on
-// the filled table, the learning centre after three weeks of quizzes, and a
-// simulated exam (its setup, a question asked against the clock and its
-// result). Run headless (QT_QPA_PLATFORM=offscreen); it works in a
+// the filled table, a simulated exam (its setup, a question asked against
+// the clock and its result), and the learning centre after three weeks of
+// quizzes. Run headless (QT_QPA_PLATFORM=offscreen); it works in a
 // data and settings folder of its own, and the README shows the images.
 #include "app/AntwortFUnit.h"
 #include "app/Application.h"
@@ -18,6 +18,7 @@
 #include "app/FragenbeabeitenFUnit.h"
 #include "app/MainUnit.h"
 #include "app/QuestionTable.h"
+#include "app/learning/ExamHistory.h"
 #include "app/learning/LearningStore.h"
 #include "dbf/platform/text.h"
 #include "tools/screenshots/SampleBank.h"
@@ -167,14 +168,16 @@ void ShootEditor(TRenderer& renderer) {
                                                             }});
 }
 
-// An exam of 12 questions drawn from the sample bank by a fixed seed, every
-// third multiple-choice question answered wrongly and the written answers
-// known; the setup, the fourth question and the result.
+// An exam of 12 questions in 12 minutes drawn from the sample bank by a
+// fixed seed, every third multiple-choice question answered wrongly and the
+// written answers known, each taking 53 seconds on the exam's clock; the
+// setup, the fourth question and the result.
 void ShootExam(TRenderer& renderer) {
     int asked = 0;
     const auto answer = [&](QDialog& window) {
         if (auto* setup = qobject_cast<TExamSetupForm*>(&window)) {
             setup->QuestionsEdit->setValue(12);
+            setup->MinutesEdit->setValue(12);
             setup->SeedEdit->setText(QStringLiteral("20260314"));
             renderer.Shoot(setup, "pruefung-start.png");
             setup->StartButton->click();
@@ -193,16 +196,14 @@ void ShootExam(TRenderer& renderer) {
         }
         return true;
     };
-    renderer.RunAnswering(
-        [] {
-            SimulateExam({MainForm, FragenbearbeitenForm->Table1.get(), MainForm->GetProgramDir(true), FrageForm,
-                          AntwortForm, &MainForm->SaveDialog1});
-        },
-        answer);
+    TExamContext context = MainForm->ExamContext(MainForm);
+    context.Clock = [&asked] { return qint64(asked) * 53'000; };
+    renderer.RunAnswering([&context] { SimulateExam(context); }, answer);
 }
 
-// Three weeks of quizzes, more of them in the first blocks, so that the
-// learning centre shows a learner midway: bars, counts and due questions.
+// Three weeks of quizzes, more of them in the first blocks, and two earlier
+// exams, so that the learning centre shows a learner midway: bars, counts,
+// due questions and the exams so far.
 void RecordPastQuizzes() {
     TLearningStore store(MainForm->GetProgramDir(true));
     std::mt19937 random(2026);
@@ -218,10 +219,20 @@ void RecordPastQuizzes() {
             store.Record(number, right, TQuizMode::Topic, QDateTime(day, QTime(18, 30)));
         }
     }
+    TExamHistory exams(MainForm->GetProgramDir(true));
+    for (const auto& [daysAgo, right] : {std::pair{9, 49}, std::pair{4, 54}}) {
+        TExamResult exam;
+        exam.Started = QDateTime(today.addDays(-daysAgo), QTime(19, 15));
+        exam.Questions = 70;
+        exam.Right = right;
+        exam.PassPercent = 80;
+        exam.Passed = ExamPassed(right, 70, 80);
+        exam.SecondsUsed = 3900;
+        exams.Add(exam);
+    }
 }
 
 void ShootLearningCentre(TRenderer& renderer) {
-    RecordPastQuizzes();
     renderer.RunModal([] { MainForm->LernzentrumBtn->click(); }, {[&renderer](QDialog& window) {
                                                                     renderer.Shoot(&window, "lernzentrum.png");
                                                                     window.done(2);
@@ -260,8 +271,10 @@ int main(int argc, char** argv) {
     ShootMainWindow(renderer);
     ShootQuiz(renderer);
     ShootEditor(renderer);
-    ShootLearningCentre(renderer);
+    // The past comes first, so the exam taken now is the newest one.
+    RecordPastQuizzes();
     ShootExam(renderer);
+    ShootLearningCentre(renderer);
     SetDialogs(nullptr);
     return renderer.Failed() ? 1 : 0;
 }
