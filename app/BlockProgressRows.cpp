@@ -40,14 +40,15 @@ TBlockProgressRows::TBlockProgressRows(QWidget* parent, int left, int top) : QWi
     for (int block = 1; block <= RowCount; ++block) CreateRow(block);
 }
 
+// The headers stand on one line with the counts' own alignment, so each
+// column's header lines up with its numbers.
 void TBlockProgressRows::CreateHeader() {
-    MakeLabel(this, QStringLiteral("Themenblock"), ChooseLeft, 0);
-    MakeLabel(this, QStringLiteral("Gelernt (Fach 3 bis 5)"), BarLeft, 0);
+    MakeLabel(this, QStringLiteral("Themenblock"), QRect(ChooseLeft, 0, TitleLeft + TitleWidth, RowHeight - 2))
+        ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    MakeLabel(this, QStringLiteral("Gelernt (Fach 3 bis 5)"), QRect(BarLeft, 0, BarWidth + CountWidth + 4, RowHeight - 2))
+        ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const std::pair<int, const char*> counts[] = {{RightLeft, "Richtig"}, {WrongLeft, "Falsch"}, {DueLeft, "Fällig"}};
-    for (const auto& [left, caption] : counts) {
-        QLabel* label = NumberLabel(this, left, 0);
-        label->setText(QString::fromUtf8(caption));
-    }
+    for (const auto& [left, caption] : counts) NumberLabel(this, left, 0)->setText(QString::fromUtf8(caption));
 }
 
 void TBlockProgressRows::CreateRow(int block) {

@@ -161,7 +161,7 @@ void TLernzentrumForm::ResetBtnClick() {
             ? QStringLiteral("Den gesamten Lernstand zurücksetzen?\n\nDer Antwortverlauf, die Fächer und die "
                              "Prüfungsergebnisse werden gelöscht. Die Fragen selbst bleiben unverändert.")
             : QStringLiteral("Den Lernstand von %1 zurücksetzen?\n\nDer Antwortverlauf und die Fächer der Fragen "
-                             "dieser Themenblöcke werden gelöscht. Die Fragen selbst bleiben unverändert.")
+                             "von %1 werden gelöscht. Die Fragen selbst bleiben unverändert.")
                   .arg(ChosenBlocksText());
     if (!Dialogs().AskOkCancel(this, text, QStringLiteral("Lernstand zurücksetzen"))) return;
     try {
