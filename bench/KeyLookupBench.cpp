@@ -89,7 +89,7 @@ void BM_KeyRange(benchmark::State& state) {
     std::uniform_int_distribution<int64_t> startOf(0, records - span);
     for (auto _ : state) {
         const int64_t start = startOf(random);
-        char low[16], high[16];
+        char low[32], high[32];
         std::snprintf(low, sizeof low, "N%08lld", static_cast<long long>(start));
         std::snprintf(high, sizeof high, "N%08lld", static_cast<long long>(start + span - 1));
         table.SetRange(ds::TVariant(std::string(low)), ds::TVariant(std::string(high)));

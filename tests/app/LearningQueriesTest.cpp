@@ -71,7 +71,9 @@ private slots:
             many.push_back({number, 0, Today.addDays(-i), 0, 1, Today});
             blocks.insert(number, 5);
         }
-        const QStringList chosen = SelectDueQuestions(many, blocks, TDueOptions{Today});
+        TDueOptions defaults;  // the default limit, every block
+        defaults.Today = Today;
+        const QStringList chosen = SelectDueQuestions(many, blocks, defaults);
         QCOMPARE(chosen.size(), 30);
         QCOMPARE(chosen.first(), QStringLiteral("5.39"));
         QCOMPARE(chosen.last(), QStringLiteral("5.10"));
