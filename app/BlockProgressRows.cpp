@@ -19,13 +19,6 @@ constexpr int RightLeft = 652, WrongLeft = 704, DueLeft = 756;
 constexpr int RowsWidth = DueLeft + NumberWidth;
 constexpr int HeaderHeight = 18;
 
-// The title of block n as the chapter box names it, without the doubled
-// blanks that three of the stored titles carry.
-QString BlockTitle(int block) {
-    const QString entry = TMainForm::ChapterEntries().value(block - 1);
-    return entry.section(QLatin1Char('\t'), 1).simplified();
-}
-
 QLabel* NumberLabel(QWidget* parent, int left, int top) {
     QLabel* label = MakeLabel(parent, QString(), QRect(left, top, NumberWidth, TBlockProgressRows::RowHeight - 2));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -55,7 +48,7 @@ void TBlockProgressRows::CreateRow(int block) {
     const int top = HeaderHeight + (block - 1) * RowHeight;
     TRow& row = FRows[block - 1];
     row.Choose = MakeCheckBox(this, QStringLiteral("Tb %1").arg(block), QRect(ChooseLeft, top, ChooseWidth, 17));
-    row.Title = MakeLabel(this, BlockTitle(block), QRect(TitleLeft, top, TitleWidth, 17));
+    row.Title = MakeLabel(this, TMainForm::BlockTitle(block), QRect(TitleLeft, top, TitleWidth, 17));
     row.Learned = new QProgressBar(this);
     row.Learned->setGeometry(BarLeft, top + 1, BarWidth, RowHeight - 4);
     // The count stands beside the bar: text drawn across a bar's edge is hard to read.

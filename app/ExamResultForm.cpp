@@ -2,6 +2,7 @@
 
 #include "app/ListFile.h"
 #include "app/MainUnit.h"
+#include "app/QuestionTable.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -24,12 +25,8 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignL
     return item;
 }
 
-// "Tb <n>" and the title as the chapter box names block n (1 to 18).
-QStringList BlockNameAndTitle(int block) {
-    const QStringList entries = TMainForm::ChapterEntries();
-    if (block < 1 || block > entries.size()) return {QStringLiteral("ohne Block"), QString()};
-    const QStringList parts = entries[block - 1].split(QLatin1Char('\t'));
-    return {parts.value(0).trimmed(), parts.value(1).simplified()};
+QString BlockName(int block) {
+    return block >= 1 && block <= TopicBlockCount ? QStringLiteral("Tb %1").arg(block) : QStringLiteral("ohne Block");
 }
 
 }  // namespace
@@ -102,17 +99,17 @@ void TExamResultForm::FillBlocks(const TExamResult& result) {
     BlockTable->setRowCount(static_cast<int>(result.Blocks.size()));
     for (int row = 0; row < BlockTable->rowCount(); ++row) {
         const TBlockScore& score = result.Blocks[size_t(row)];
-        const QStringList name = BlockNameAndTitle(score.Block);
-        BlockTable->setItem(row, 0, Cell(name[0]));
-        BlockTable->setItem(row, 1, Cell(name[1]));
+        const QString title = TMainForm::BlockTitle(score.Block);
+        BlockTable->setItem(row, 0, Cell(BlockName(score.Block)));
+        BlockTable->setItem(row, 1, Cell(title));
         BlockTable->setItem(row, 2, Cell(QStringLiteral("%1 von %2").arg(score.Right).arg(score.Questions),
                                          Qt::AlignRight | Qt::AlignVCenter));
-        BlockTable->item(row, 1)->setToolTip(name[1]);
+        BlockTable->item(row, 1)->setToolTip(title);
     }
     BlockTable->resizeRowsToContents();
 }
 
 void TExamResultForm::SaveWrongAnswers() {
     if (!FSaveDialog->Execute(this)) return;
-    WriteWholeFile(FSaveDialog->Options.FileName, EncodeListText(JoinListEntries(FWrong), TListEncoding::Ansi));
+    WriteWrongAnswerList(FSaveDialog->Options.FileName, FWrong);
 }

@@ -24,17 +24,16 @@ QString SolutionAnswerLine(bool answered) {
 void ShowExamSolutions(ds::TDataSet& table, TFrageForm* frage, TAntwortForm* antwort, const QStringList& numbers,
                        const TQuestionTicks& ticks) {
     const TQuestionWindowState restore(frage, antwort);
-    const QStringList solvable = SolvableQuestions(table, numbers);
     frage->BitBtn3->setVisible(true);
     frage->Label3->setText(QString());
     frage->Label11->setText(QString());
-    for (int i = 0; i < solvable.size(); ++i) {
-        if (!FindQuestion(table, solvable[i])) continue;
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (!FindQuestion(table, numbers[i])) continue;
         ShowQuestionRecord(frage, table);
-        const auto tick = ticks.constFind(solvable[i]);
+        const auto tick = ticks.constFind(numbers[i]);
         if (tick != ticks.cend()) SetTickedRows(frage, *tick);
         ShowSolutionBoxes(frage, table);
-        frage->Label12->setText(SolutionProgressLine(solvable[i], i + 1, static_cast<int>(solvable.size())));
+        frage->Label12->setText(SolutionProgressLine(numbers[i], i + 1, static_cast<int>(numbers.size())));
         frage->Label1->setText(SolutionAnswerLine(tick != ticks.cend()));
         if (frage->exec() != 1) break;
     }

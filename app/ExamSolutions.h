@@ -23,5 +23,6 @@ QString SolutionProgressLine(const QString& number, int position, int count);
 // Whether the user gave an answer to the question or the exam ended first.
 QString SolutionAnswerLine(bool answered);
 
+// numbers: the questions to show, as SolvableQuestions gives them.
 void ShowExamSolutions(ds::TDataSet& table, TFrageForm* frage, TAntwortForm* antwort, const QStringList& numbers,
                        const TQuestionTicks& ticks);

@@ -136,4 +136,8 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     if (file.write(bytes) != bytes.size() || !file.flush()) ThrowCreateFailure(path);
 }
 
+void WriteWrongAnswerList(const QString& path, const QStringList& numbers) {
+    WriteWholeFile(path, EncodeListText(JoinListEntries(numbers), TListEncoding::Ansi));
+}
+
 QStringList LoadListFile(const QString& path) { return SplitListEntries(DecodeListText(ReadWholeFile(path)).Text); }

@@ -44,5 +44,9 @@ QString JoinListEntries(const QStringList& entries);
 QByteArray ReadWholeFile(const QString& path);
 void WriteWholeFile(const QString& path, const QByteArray& bytes);
 
+// Writes the numbers of wrongly answered questions as a list file: ANSI,
+// each number followed by CR LF.
+void WriteWrongAnswerList(const QString& path, const QStringList& numbers);
+
 // Reads a list file's entries.
 QStringList LoadListFile(const QString& path);

@@ -204,6 +204,11 @@ QStringList TMainForm::ChapterEntries() {
     return entries;
 }
 
+QString TMainForm::BlockTitle(int block) {
+    if (block < 1 || block > int(std::size(Chapters))) return {};
+    return QString::fromUtf8(Chapters[block - 1].title).simplified();
+}
+
 QString TMainForm::GetSpecialFolder(int FolderID, bool& found) {
     found = false;
     if (FolderID != CSIDL_APPDATA) return {};

@@ -54,6 +54,10 @@ public:
 
     // The 18 entries of the chapter box: "Tb <n> ", a tab, the title.
     static QStringList ChapterEntries();
+    // The title of topic block n (1 to 18) as the chapter box names it,
+    // without the doubled blanks three of the stored titles carry; empty for
+    // any other n.
+    static QString BlockTitle(int block);
 
     QLabel* Label1;
     QComboBox* ComboBox1;

@@ -180,6 +180,5 @@ void TQuizRun::End() {
 
 void TQuizRun::SaveWrongAnswers() {
     if (!FWindows.SaveDialog->Execute(FWindows.Owner)) return;
-    WriteWholeFile(FWindows.SaveDialog->Options.FileName,
-                   EncodeListText(JoinListEntries(FWrongAnswers), TListEncoding::Ansi));
+    WriteWrongAnswerList(FWindows.SaveDialog->Options.FileName, FWrongAnswers);
 }
