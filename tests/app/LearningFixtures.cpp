@@ -1,6 +1,5 @@
 #include "LearningFixtures.h"
 
-#include "app/FrageFUnit.h"
 #include "app/FragenbeabeitenFUnit.h"
 #include "app/MainUnit.h"
 #include "app/learning/AnswerRecorder.h"
@@ -12,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QRadioButton>
 
 ds::TDataSet& Questions() { return *FragenbearbeitenForm->Table1; }
@@ -62,23 +60,6 @@ void StartFromScratch() {
     TAnswerRecorder::ForgetShownFailure();
     MainForm->ZufallCheck->setChecked(false);
     MainForm->RadioButton2->setChecked(true);
-}
-
-TModalScript::TAction Tick(int row) { return Tick(QList<int>{row}); }
-
-TModalScript::TAction Tick(QList<int> rows) {
-    return [rows](QDialog&) {
-        for (int row : rows) QTest::mouseClick(FrageForm->AnswerCheck(row), Qt::LeftButton, {}, QPoint(5, 8));
-        QTest::mouseClick(FrageForm->BitBtn1, Qt::LeftButton);
-    };
-}
-
-TModalScript::TAction Click(QPushButton* const* button) {
-    return [button](QDialog&) { QTest::mouseClick(*button, Qt::LeftButton); };
-}
-
-TModalScript::TAction CloseWith(int result) {
-    return [result](QDialog& window) { window.done(result); };
 }
 
 std::vector<THistoryRow> HistoryRows() {

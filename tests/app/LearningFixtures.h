@@ -1,19 +1,18 @@
 // Fixtures of the learning tests, over the trainer started as the program
 // starts it: questions put into the real question table, the learning files
-// of the data folder, the question table's bytes, and the steps that answer
-// the quiz windows.
+// of the data folder and the question table's bytes; the steps that answer
+// the quiz windows come with it (QuizWindowActions.h).
 #pragma once
 
+#include "QuizWindowActions.h"
 #include "TestSupport.h"
 
 #include <QByteArray>
 #include <QDate>
-#include <QList>
 #include <QString>
 
 #include <vector>
 
-class QPushButton;
 namespace ds {
 class TDataSet;
 }
@@ -33,12 +32,6 @@ QByteArray QuestionTableHash();
 // Before each learning test: no questions, no learning files, recording
 // failures shown again, and quizzes in list order over every kind of question.
 void StartFromScratch();
-
-// Quiz-window steps: tick answer row (or rows) and answer; click a button; close with a result.
-TModalScript::TAction Tick(int row);
-TModalScript::TAction Tick(QList<int> rows);
-TModalScript::TAction Click(QPushButton* const* button);
-TModalScript::TAction CloseWith(int result);
 
 struct THistoryRow {
     QString Number;

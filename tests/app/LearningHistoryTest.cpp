@@ -36,8 +36,8 @@ namespace {
 bool RunTopicQuiz(bool writtenRight) {
     MainForm->ComboBox1->setCurrentIndex(0);
     TModalScript script;
-    script.Expect(FrageForm, Tick(1));
-    script.Expect(FrageForm, Tick(2)).Expect(FrageForm, Click(&FrageForm->BitBtn3));
+    script.Expect(FrageForm, Tick({1}));
+    script.Expect(FrageForm, Tick({2})).Expect(FrageForm, Click(&FrageForm->BitBtn3));
     script.Expect(FrageForm, Click(&FrageForm->BitBtn1)).Expect(AntwortForm, CloseWith(writtenRight ? 1 : 2));
     script.Expect(AuswertungForm, CloseWith(1));
     script.Run([] { QTest::mouseClick(MainForm->BitBtn1, Qt::LeftButton); });
@@ -119,7 +119,7 @@ private slots:
         for (TQuizMode mode : {TQuizMode::List, TQuizMode::WrongAnswers}) {
             QStringList list{QStringLiteral("1.01")};
             TModalScript script;
-            script.Expect(FrageForm, Tick(1)).Expect(AuswertungForm, CloseWith(1));
+            script.Expect(FrageForm, Tick({1})).Expect(AuswertungForm, CloseWith(1));
             script.Run([&] { MainForm->Abfragen(list, mode); });
             QVERIFY(script.Done());
         }
@@ -137,7 +137,7 @@ private slots:
         TScriptedDialogs dialogs;
         QStringList list{QStringLiteral("1.01"), QStringLiteral("1.02"), QStringLiteral("1.03")};
         TModalScript script;
-        script.Expect(FrageForm, Tick(1)).Expect(FrageForm, CloseWith(2)).Expect(AuswertungForm, CloseWith(1));
+        script.Expect(FrageForm, Tick({1})).Expect(FrageForm, CloseWith(2)).Expect(AuswertungForm, CloseWith(1));
         script.Run([&] { MainForm->Abfragen(list, TQuizMode::Practice); });
         QVERIFY(script.Done());
         QVERIFY(script.Unexpected.isEmpty());

@@ -156,8 +156,8 @@ private slots:
         TScriptedDialogs dialogs;
         dialogs.YesNoAnswers = {false};
         TModalScript script;
-        script.Expect(FrageForm, Tick(1));
-        script.Expect(FrageForm, Tick(2)).Expect(FrageForm, Click(&FrageForm->BitBtn3));
+        script.Expect(FrageForm, Tick({1}));
+        script.Expect(FrageForm, Tick({2})).Expect(FrageForm, Click(&FrageForm->BitBtn3));
         script.Expect(AuswertungForm, CloseWith(1));
         script.Run([&form] { QTest::mouseClick(form.PractiseBtn, Qt::LeftButton); });
         QVERIFY(script.Done());
@@ -195,7 +195,7 @@ private slots:
         form.LimitBox->setValue(1);
         dialogs.YesNoAnswers = {false};
         TModalScript script;
-        script.Expect(FrageForm, Tick(1)).Expect(AuswertungForm, CloseWith(1));
+        script.Expect(FrageForm, Tick({1})).Expect(AuswertungForm, CloseWith(1));
         script.Run([&form] { QTest::mouseClick(form.PractiseBtn, Qt::LeftButton); });
         QVERIFY(script.Done() && script.Unexpected.isEmpty());
         const std::vector<THistoryRow> rows = HistoryRows();

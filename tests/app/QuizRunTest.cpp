@@ -2,6 +2,7 @@
 // real windows over the real question table: what each window shows, how the
 // answers are judged and counted, stepping back, cancelling, the filter, the
 // evaluation and the saving of the wrong answers, and the list handlers.
+#include "QuizWindowActions.h"
 #include "TestSupport.h"
 
 #include "app/AntwortFUnit.h"
@@ -64,21 +65,6 @@ void AddQuestion(const TQuestion& q) {
         t.Fields()[2 * k + 2].SetAsBoolean(q.flags[k - 1]);
     }
     t.Post();
-}
-
-// Actions on the question window.
-TModalScript::TAction Tick(std::initializer_list<int> rows) {
-    std::vector<int> ticked(rows);
-    return [ticked](QDialog&) {
-        for (int k : ticked) QTest::mouseClick(FrageForm->AnswerCheck(k), Qt::LeftButton, {}, QPoint(5, 8));
-        QTest::mouseClick(FrageForm->BitBtn1, Qt::LeftButton);
-    };
-}
-TModalScript::TAction Click(QPushButton* const* button) {
-    return [button](QDialog&) { QTest::mouseClick(*button, Qt::LeftButton); };
-}
-TModalScript::TAction CloseWith(int result) {
-    return [result](QDialog& window) { window.done(result); };
 }
 
 // Clicks a quiz button of the main window, answers `count` questions right
